@@ -1,0 +1,34 @@
+# icv_add_module(<target> FROM <codeset> TO <codeset> SOURCE <pair binding>
+#                [PLUGIN_PATH <path>] [OUTPUT_DIRECTORY <dir>] [FAST_PATH ON|OFF])
+#
+# Builds one conversion module: the pair binding, the engine and the codecs,
+# as FROM%TO.so with only the module's interface exported.
+function(icv_add_module target)
+  cmake_parse_arguments(ARG "" "FROM;TO;SOURCE;PLUGIN_PATH;OUTPUT_DIRECTORY;FAST_PATH" "" ${ARGN})
+  if(NOT ARG_PLUGIN_PATH)
+    set(ARG_PLUGIN_PATH "${ICV_TRANSLIT_PLUGIN_PATH}")
+  endif()
+  if(NOT ARG_OUTPUT_DIRECTORY)
+    set(ARG_OUTPUT_DIRECTORY "${ICV_MODULE_BUILD_DIR}")
+  endif()
+  if(NOT DEFINED ARG_FAST_PATH)
+    set(ARG_FAST_PATH ON)
+  endif()
+  add_library(${target} MODULE
+    ${ARG_SOURCE}
+    ${PROJECT_SOURCE_DIR}/generic_iconv/translit_path.cpp
+    $<TARGET_OBJECTS:icv_engine>
+    $<TARGET_OBJECTS:icv_codecs>)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${ICV_GENERATED_DIR})
+  target_compile_definitions(${target} PRIVATE
+    ICV_TRANSLIT_PLUGIN_PATH="${ARG_PLUGIN_PATH}"
+    ICV_FAST_PATH=$<BOOL:${ARG_FAST_PATH}>)
+  target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti)
+  target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
+  target_link_options(${target} PRIVATE
+    "-Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/module-exports.map" "-Wl,--as-needed")
+  set_target_properties(${target} PROPERTIES
+    PREFIX "" OUTPUT_NAME "${ARG_FROM}%${ARG_TO}" SUFFIX ".so"
+    LIBRARY_OUTPUT_DIRECTORY "${ARG_OUTPUT_DIRECTORY}"
+    LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/module-exports.map")
+endfunction()

@@ -1,0 +1,157 @@
+#include "encodings/JOHAP92.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+#include <span>
+
+#include "encodings/encoding_common.h"
+#include "encodings/johap92_tables.h"
+
+namespace icv::johap92 {
+namespace {
+
+constexpr uint32_t user_defined_lead = 0xD8;
+constexpr uint32_t user_defined_base = 0xF700;  // U+F700.. carries the user-defined area
+constexpr uint32_t user_defined_count = 188;
+constexpr uint32_t user_defined_low_run = 78;  // trails 0x31..0x7E, then 0x91..0xFE
+
+constexpr bool is_user_defined_trail(uint32_t trail) {
+    return (trail >= 0x31 && trail <= 0x7E) || (trail >= 0x91 && trail <= 0xFE);
+}
+
+// Signed bounds, length from the table itself: the table may hold a single
+// placeholder entry.
+bool search(std::span<const icv_map_entry> table, uint32_t key, uint32_t *value) {
+    long lo = 0;
+    long hi = static_cast<long>(table.size()) - 1;
+    while (lo <= hi) {
+        const long mid = lo + (hi - lo) / 2;
+        const uint32_t probe = table[static_cast<size_t>(mid)].key;
+        if (key < probe) {
+            hi = mid - 1;
+        } else if (key > probe) {
+            lo = mid + 1;
+        } else {
+            *value = table[static_cast<size_t>(mid)].value;
+            return true;
+        }
+    }
+    return false;
+}
+
+uint32_t syllable_value(uint32_t x) {
+    const uint32_t initial = ((x >> 10) & 0x1F) - 2;
+    uint32_t vowel = (x >> 5) & 0x1F;
+    vowel -= vowel < 8 ? 3 : vowel < 16 ? 5 : vowel < 24 ? 7 : 9;
+    uint32_t final = x & 0x1F;
+    final -= final < 18 ? 1 : 2;
+    return 0xAC00 + initial * 588 + vowel * 28 + final;
+}
+
+}  // namespace
+
+int read_johap92_char(generic_iconv_state *st, const unsigned char *inbuf, size_t inbytesleft,
+                      uint32_t *inc) {
+    check(st != NULL && inbuf != NULL && inbytesleft != 0,
+          "st != NULL && inbuf != NULL && inbytesleft != 0");
+    int ret_len = 1;
+    if (inbuf[0] >= 0x80) {
+        if (inbytesleft < 2) {
+            st->status = EINVAL;
+            return 0;
+        }
+        if (inbuf[0] == user_defined_lead && !is_user_defined_trail(inbuf[1])) {
+            st->status = EILSEQ;
+            return 2;
+        }
+        ret_len = 2;
+    }
+    check(ret_len != 0, "ret_len != 0");
+    mb_to_inc(inbuf, static_cast<size_t>(ret_len), inc);
+    return ret_len;
+}
+
+int output_johap92_char(generic_iconv_state *st, uint32_t inc, unsigned char *outbuf,
+                        size_t outbytesleft) {
+    unsigned char bytes[4];
+    size_t count = 0;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const auto byte = static_cast<unsigned char>(inc >> shift);
+        if (byte != 0 || count != 0 || shift == 0)
+            bytes[count++] = byte;
+    }
+    if (count > outbytesleft) {
+        st->status = E2BIG;
+        return 0;
+    }
+    std::memcpy(outbuf, bytes, count);
+    return static_cast<int>(count);
+}
+
+int johap92_inc_to_ucs4(uint32_t *ucs4, size_t *ucs4_len, uint32_t x) {
+    uint32_t value = 0;
+    if (x < 0x80) {
+        value = x;
+    } else if (((x >> 8) & 0xFF) == user_defined_lead) {
+        const uint32_t trail = x & 0xFF;
+        if (trail < 0x31)
+            return 0;
+        value = user_defined_base + trail - (trail < 0x91 ? 0x31 : 0x43);
+    } else if (x <= 0xD3FE) {
+        value = syllable_value(x);
+    } else if (!search(njh2utf_tbl, x, &value)) {
+        return 0;
+    }
+    *ucs4 = value;
+    *ucs4_len = sizeof(uint32_t);
+    return 4;
+}
+
+int ucs4_to_johap92_inc(uint32_t *inc, const uint32_t *ucs4, size_t) {
+    const uint32_t u = *ucs4;
+    if (u < 0x80) {
+        *inc = u;
+        return 4;
+    }
+    if (u > 0xFFFF)
+        return 0;
+    if (u >= user_defined_base && u <= 0xF8FF) {
+        const uint32_t v = u - user_defined_base;
+        if (v >= user_defined_count)
+            return 0;
+        *inc = (user_defined_lead << 8) + (v < user_defined_low_run ? 0x31 : 0x43) + v;
+        return 4;
+    }
+    if (u >= 0xAC00 && u <= 0xD7A3) {
+        *inc = syllable_code(u);
+        return 4;
+    }
+    return search(utf2njh_tbl, u, inc) ? 4 : 0;
+}
+
+int ascii_hex_to_int(uint32_t inc) { return hex_digit_value(inc); }
+
+}  // namespace icv::johap92
+
+using namespace icv;
+
+extern "C" constinit const encoding_desc johap92_desc = {
+    .non_id_chars = GENERIC_UCS4_NON_ID_CHARS.data(),
+    .non_id_chars_len = byte_length(GENERIC_UCS4_NON_ID_CHARS),
+    .non_id_prefix = GENERIC_NON_ID_UCS4_REPLACE_PREFIX.data(),
+    .non_id_prefix_len = byte_length(GENERIC_NON_ID_UCS4_REPLACE_PREFIX),
+    .illegal_prefix = GENERIC_ILLEGAL_UCS4_REPLACE_PREFIX.data(),
+    .illegal_prefix_len = byte_length(GENERIC_ILLEGAL_UCS4_REPLACE_PREFIX),
+    .hex_to_int = johap92::ascii_hex_to_int,
+    .init_udata = nullptr,
+    .save_udata = nullptr,
+    .restore_udata = nullptr,
+    .read_char = johap92::read_johap92_char,
+    .read_wchar = nullptr,
+    .output_char = johap92::output_johap92_char,
+    .output_wchar = nullptr,
+    .output_reset = nullptr,
+    .inc_to_ucs4 = johap92::johap92_inc_to_ucs4,
+    .ucs4_to_inc = johap92::ucs4_to_johap92_inc,
+};

@@ -1,0 +1,18 @@
+// Pieces of the engine shared by its sources but not exported.
+#pragma once
+
+#include "generic_iconv/generic_iconv.h"
+
+namespace icv {
+
+// The handle value of a failed open.
+inline void *const invalid_handle = reinterpret_cast<void *>(-1);
+
+// The plug-in path this copy of the module was built with.
+extern const char translit_plugin_path[];
+
+// Allocate a zero-filled state bound to two descriptors and open it; the
+// invalid handle with errno set when that fails.
+void *open_conversion(const encoding_desc *from, const encoding_desc *to) noexcept;
+
+}  // namespace icv

@@ -1,0 +1,525 @@
+// The conversion engine: open and close, the per-character conversion loop,
+// the policies for illegal and non-identical characters, hexadecimal
+// replacement strings, the hex restorer, and reset and flush.
+#include "generic_iconv/generic_iconv.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+
+#include "encodings/encoding_common.h"
+#include "generic_iconv/engine_internal.h"
+#include "generic_iconv/icv_assert.h"
+
+namespace icv {
+namespace {
+
+constexpr size_t ucs4_room = 8;          // UCS-4 values one character may map to
+constexpr size_t output_list_room = 128;  // target incs one character may produce
+constexpr size_t translit_room = 8;       // values a plug-in result may hold
+constexpr size_t incs_per_shown_byte = 6;
+constexpr size_t max_shown_bytes = output_list_room / incs_per_shown_byte;
+constexpr size_t restorable_length = 6;  // prefix of 4, then two digits
+constexpr size_t prefix_length = 4;
+constexpr uint32_t restore_bits = ICV_ILLEGAL_RESTORE_HEX | ICV_NON_ID_RESTORE_HEX;
+constexpr char hex_digits[] = "0123456789ABCDEF";
+constexpr size_t failed = static_cast<size_t>(-1);
+
+// The caller's input pointer and count, output pointer and count.
+struct buffers {
+    const char **inbuf;
+    size_t *inbytesleft;
+    char **outbuf;
+    size_t *outbytesleft;
+
+    const unsigned char *in() const { return reinterpret_cast<const unsigned char *>(*inbuf); }
+    unsigned char *out() const { return reinterpret_cast<unsigned char *>(*outbuf); }
+    void consume(size_t n) const {
+        *inbuf += n;
+        *inbytesleft -= n;
+    }
+    void produce(size_t n) const {
+        *outbuf += n;
+        *outbytesleft -= n;
+    }
+};
+
+// Working data of the character being converted. The buffers are reused
+// from one character to the next and never cleared.
+struct character {
+    const unsigned char *read_pos;
+    uint32_t inc;
+    int n;
+    bool incomplete;  // came to the illegal-input policy with EINVAL
+    size_t ucs4_len;
+    size_t out_len;  // bytes, a multiple of 4
+    uint32_t ucs4[ucs4_room];
+    uint32_t out[output_list_room];
+
+    void start(const unsigned char *pos) {
+        read_pos = pos;
+        inc = ICV_NO_OUTPUT_INC;
+        n = 0;
+        incomplete = false;
+        ucs4_len = 0;
+        out_len = 0;
+    }
+};
+
+uint32_t flags_of(const generic_iconv_state *st) { return st->flags; }
+bool has(const generic_iconv_state *st, uint32_t bit) { return (flags_of(st) & bit) != 0; }
+
+int read_one(generic_iconv_state *st, const unsigned char *pos, size_t left, uint32_t *inc) {
+    const auto read = st->from_wchar ? st->from_enc->read_wchar : st->from_enc->read_char;
+    return read(st, pos, left, inc);
+}
+
+void restore_source(generic_iconv_state *st) {
+    if (st->from_enc->restore_udata)
+        st->from_enc->restore_udata(st->from_enc_udata);
+}
+
+// Writes `incs` all or nothing; on failure the output is as before and the
+// writer has set `status` (E2BIG).
+bool write_incs(generic_iconv_state *st, std::span<const uint32_t> incs, const buffers &b) {
+    const encoding_desc *to = st->to_enc;
+    if (to->save_udata)
+        to->save_udata(st->to_enc_udata);
+    const auto output = st->to_wchar ? to->output_wchar : to->output_char;
+    char *const checkpoint = *b.outbuf;
+    const size_t checkpoint_left = *b.outbytesleft;
+    for (const uint32_t inc : incs) {
+        const int k = output(st, inc, b.out(), *b.outbytesleft);
+        if (k <= 0) {
+            *b.outbuf = checkpoint;
+            *b.outbytesleft = checkpoint_left;
+            if (to->restore_udata)
+                to->restore_udata(st->to_enc_udata);
+            return false;
+        }
+        b.produce(static_cast<size_t>(k));
+    }
+    return true;
+}
+
+// Source incs to target incs through UCS-4, with no policy: only ever given
+// characters that both sides are known to map.
+size_t incs_to_incs(generic_iconv_state *st, std::span<const uint32_t> src, uint32_t *dst) {
+    size_t total = 0;
+    for (const uint32_t inc : src) {
+        uint32_t ucs4[ucs4_room];
+        size_t ucs4_len = 0;
+        int ret_len = st->from_enc->inc_to_ucs4(ucs4, &ucs4_len, inc);
+        check(ret_len > 0, "ret_len > 0");
+        ret_len = st->to_enc->ucs4_to_inc(dst + total / sizeof(uint32_t), ucs4, ucs4_len);
+        check(ret_len > 0, "ret_len > 0");
+        total += static_cast<size_t>(ret_len) & ~size_t{3};
+    }
+    return total / sizeof(uint32_t);
+}
+
+// Writes the held characters as text, all or nothing; `pending_count` is
+// left to the caller.
+bool flush_pending(generic_iconv_state *st, const buffers &b) {
+    uint32_t incs[output_list_room];
+    const size_t count = incs_to_incs(st, {st->pending, st->pending_count}, incs);
+    return write_incs(st, {incs, count}, b);
+}
+
+// ---- Hexadecimal replacement strings ----
+
+uint32_t map_one(generic_iconv_state *st, uint32_t ucs4) {
+    uint32_t inc = 0;
+    const int len = st->to_enc->ucs4_to_inc(&inc, &ucs4, sizeof(uint32_t));
+    check(len == sizeof(unsigned), "len == sizeof(unsigned)");
+    return inc;
+}
+
+size_t replace_with_hex_string(generic_iconv_state *st, const ucs4_text4 &prefix,
+                               std::span<const unsigned char> shown, uint32_t *list) {
+    uint32_t prefix_incs[prefix_length];
+    for (size_t i = 0; i < prefix_length; ++i)
+        prefix_incs[i] = map_one(st, prefix[i]);
+    for (const unsigned char byte : shown) {
+        std::copy_n(prefix_incs, prefix_length, list);
+        list[4] = map_one(st, static_cast<unsigned char>(hex_digits[byte >> 4]));
+        list[5] = map_one(st, static_cast<unsigned char>(hex_digits[byte & 0xF]));
+        list += incs_per_shown_byte;
+    }
+    return shown.size() * incs_per_shown_byte * sizeof(uint32_t);
+}
+
+// The bytes a string names: those a codec left in `char_bytes`, else the
+// character's input. Never more than the output list can hold.
+std::span<const unsigned char> shown_bytes(const generic_iconv_state *st, const character &c) {
+    if (st->char_bytes_len != 0)
+        return {st->char_bytes, std::min<size_t>(st->char_bytes_len, max_shown_bytes)};
+    return {c.read_pos, std::min<size_t>(static_cast<size_t>(std::max(c.n, 0)), max_shown_bytes)};
+}
+
+// ---- Illegal input ----
+
+// The target's replacement characters as its incs. Each slot starts as the
+// replacement value itself, so an unmappable one is written as that value.
+void replace_with_non_id_chars(generic_iconv_state *st, character &c) {
+    const encoding_desc *to = st->to_enc;
+    const size_t count = to->non_id_chars_len / sizeof(uint32_t);
+    for (size_t i = 0; i < count; ++i) {
+        c.out[i] = to->non_id_chars[i];
+        to->ucs4_to_inc(&c.out[i], &to->non_id_chars[i], sizeof(uint32_t));
+    }
+    c.out_len = count * sizeof(uint32_t);
+}
+
+// False when no policy bit is set: the character stops the call.
+bool handle_illegal(generic_iconv_state *st, character &c) {
+    if (has(st, ICV_ILLEGAL_DISCARD))
+        c.out_len = 0;
+    else if (has(st, ICV_REPLACE_INVALID))
+        replace_with_non_id_chars(st, c);
+    else if (has(st, ICV_ILLEGAL_REPLACE_HEX))
+        c.out_len = replace_with_hex_string(st, GENERIC_ILLEGAL_UCS4_REPLACE_PREFIX,
+                                            shown_bytes(st, c), c.out);
+    else
+        return false;
+    st->status = 0;
+    return true;
+}
+
+// ---- Non-identical characters ----
+
+// The plug-in's result is outside input: a length beyond the 8 values or
+// not a whole number of values counts as a failed transliteration.
+bool transliterate(generic_iconv_state *st, character &c) {
+    uint32_t result[translit_room];
+    size_t result_len = failed;  // a plug-in that reports success must set it
+    if (st->transliterate(result, &result_len, c.ucs4, c.ucs4_len) == 0)
+        return false;
+    if (result_len > sizeof result || result_len % sizeof(uint32_t) != 0)
+        return false;
+    size_t remaining = result_len;
+    size_t slot = 0;
+    const uint32_t *value = result;
+    while (remaining > 0) {
+        const int r = st->to_enc->ucs4_to_inc(&c.out[slot], value, remaining);
+        if (r <= 0 || static_cast<size_t>(r) > remaining)
+            return false;
+        value += static_cast<size_t>(r) / sizeof(uint32_t);
+        remaining -= static_cast<size_t>(r);
+        ++slot;
+    }
+    c.out_len = slot * sizeof(uint32_t);
+    return true;
+}
+
+void copy_non_id_chars(generic_iconv_state *st, character &c) {
+    const encoding_desc *to = st->to_enc;
+    const size_t len = std::min(to->non_id_chars_len, sizeof c.out);
+    std::memcpy(c.out, to->non_id_chars, len);
+    c.out_len = len;
+}
+
+void handle_non_identical(generic_iconv_state *st, character &c) {
+    if (has(st, ICV_NON_ID_DISCARD))
+        c.out_len = 0;
+    else if (has(st, ICV_NON_ID_REPLACE_HEX))
+        c.out_len = replace_with_hex_string(st, GENERIC_NON_ID_UCS4_REPLACE_PREFIX,
+                                            shown_bytes(st, c), c.out);
+    else if (!(has(st, ICV_NON_ID_TRANSLITERATE) && st->transliterate != nullptr &&
+               c.ucs4_len != 0 && transliterate(st, c)))
+        copy_non_id_chars(st, c);
+}
+
+// ---- Hex restore on input ----
+
+enum class restore_outcome { restored, held, not_a_string, flush_failed };
+
+const uint32_t *choose_prefix(const generic_iconv_state *st, uint32_t first) {
+    const encoding_desc *from = st->from_enc;
+    const uint32_t *prefix = nullptr;
+    if (has(st, ICV_NON_ID_RESTORE_HEX) && first == from->non_id_prefix[0])
+        prefix = from->non_id_prefix;
+    if (has(st, ICV_ILLEGAL_RESTORE_HEX) && first == from->illegal_prefix[0])
+        prefix = from->illegal_prefix;
+    return prefix;
+}
+
+bool fits_string(const generic_iconv_state *st, const uint32_t *prefix, size_t k, uint32_t inc) {
+    if (k < prefix_length)
+        return inc == prefix[k];
+    return st->from_enc->hex_to_int(inc) != -1;
+}
+
+void toDecml(generic_iconv_state *st, const buffers &b) {
+    const int i0 = st->from_enc->hex_to_int(st->pending[4]);
+    const int i1 = st->from_enc->hex_to_int(st->pending[5]);
+    check(i0 != -1 && i1 != -1, "i0 != -1 && i1 != -1");
+    *b.out() = static_cast<unsigned char>(i0 * 16 + i1);
+    b.produce(1);
+}
+
+// Reads on from the held characters as long as they may begin a string.
+// True when no character broke the string (it is complete, or input ran out).
+bool extend_attempt(generic_iconv_state *st, const unsigned char *&pos, size_t &left) {
+    const uint32_t *prefix = st->pending_count ? choose_prefix(st, st->pending[0]) : nullptr;
+    while (st->pending_count < restorable_length && left > 0) {
+        uint32_t &slot = st->pending[st->pending_count];
+        const int r = read_one(st, pos, left, &slot);
+        if (st->status != 0 || r <= 0)
+            return false;
+        if (st->pending_count == 0)
+            prefix = choose_prefix(st, slot);
+        if (prefix == nullptr || !fits_string(st, prefix, st->pending_count, slot))
+            return false;
+        pos += r;
+        left -= static_cast<size_t>(r);
+        ++st->pending_count;
+    }
+    return true;
+}
+
+restore_outcome restore_hex(generic_iconv_state *st, const buffers &b) {
+    const uint64_t held_before = st->pending_count;
+    const unsigned char *pos = b.in();
+    size_t left = *b.inbytesleft;
+    if (extend_attempt(st, pos, left)) {
+        b.consume(*b.inbytesleft - left);
+        if (st->pending_count < restorable_length)
+            return restore_outcome::held;
+        toDecml(st, b);
+        st->pending_count = 0;
+        return restore_outcome::restored;
+    }
+    st->pending_count = held_before;
+    if (held_before != 0 && !flush_pending(st, b))
+        return restore_outcome::flush_failed;
+    restore_source(st);
+    st->status = 0;
+    st->pending_count = 0;
+    return restore_outcome::not_a_string;
+}
+
+// ---- The conversion loop ----
+
+// Fills the output list of a character that was read; false when the
+// character ends the call.
+bool map_character(generic_iconv_state *st, character &c) {
+    if (st->status != 0) {
+        c.incomplete = st->status == EINVAL;
+        const bool policy_applies = st->status == EILSEQ || (c.incomplete && st->via_iconvstr);
+        return policy_applies && handle_illegal(st, c);
+    }
+    if (c.inc == 0) {
+        if (!st->via_iconvstr) {
+            c.out[0] = 0;
+            c.out_len = sizeof(uint32_t);
+            return true;
+        }
+        c.out_len = 0;
+        return has(st, ICV_IGNORE_NULL);
+    }
+    if (st->from_enc->inc_to_ucs4(c.ucs4, &c.ucs4_len, c.inc) <= 0) {
+        if (handle_illegal(st, c))
+            return true;
+        st->status = EILSEQ;
+        return false;
+    }
+    const int len = st->to_enc->ucs4_to_inc(c.out, c.ucs4, c.ucs4_len);
+    if (len > 0) {
+        c.out_len = static_cast<size_t>(len);
+        return true;
+    }
+    ++st->non_id_count;
+    handle_non_identical(st, c);
+    return true;
+}
+
+void commit(generic_iconv_state *st, const character &c, const buffers &b) {
+    st->char_bytes_len = 0;
+    if (c.incomplete) {
+        check(st->via_iconvstr, "st->via_iconvstr");
+        b.consume(*b.inbytesleft);
+        return;
+    }
+    b.consume(static_cast<size_t>(c.n));
+}
+
+enum class loop_end { normal, failed_now };
+
+loop_end convert_characters(generic_iconv_state *st, const buffers &b) {
+    character c;
+    do {
+        c.start(b.in());
+        if (st->from_enc->save_udata)
+            st->from_enc->save_udata(st->from_enc_udata);
+        if (has(st, restore_bits)) {
+            const restore_outcome outcome = restore_hex(st, b);
+            if (outcome == restore_outcome::flush_failed)
+                return loop_end::failed_now;
+            if (outcome == restore_outcome::held) {
+                check(*b.inbytesleft == 0, "src_len == 0");
+                return loop_end::normal;
+            }
+            if (outcome == restore_outcome::restored)
+                continue;
+        }
+        c.n = read_one(st, c.read_pos, *b.inbytesleft, &c.inc);
+        if (st->status == 0 && c.inc == ICV_NO_OUTPUT_INC) {
+            b.consume(static_cast<size_t>(c.n));
+            continue;
+        }
+        if (!map_character(st, c))
+            return loop_end::normal;
+        if (!write_incs(st, {c.out, c.out_len / sizeof(uint32_t)}, b)) {
+            // The character stays unconsumed; a writer that failed without
+            // saying why is reported as lack of room.
+            if (st->status == 0)
+                st->status = E2BIG;
+            return loop_end::normal;
+        }
+        commit(st, c, b);
+    } while (*b.inbytesleft != 0 && *b.outbytesleft != 0);
+    return loop_end::normal;
+}
+
+size_t end_of_call(generic_iconv_state *st, const buffers &b) {
+    if (st->status != 0) {
+        restore_source(st);
+        errno = st->status;
+        return failed;
+    }
+    if (*b.inbytesleft != 0 && *b.outbytesleft == 0) {
+        st->status = E2BIG;
+        errno = E2BIG;
+        return failed;
+    }
+    return st->non_id_count;
+}
+
+// Characters held when both restore bits were cleared are written as text
+// before the call's own input, so that none is lost or reordered.
+bool flush_orphaned_pending(generic_iconv_state *st, const buffers &b) {
+    if (st->pending_count == 0 || has(st, restore_bits))
+        return true;
+    if (!flush_pending(st, b))
+        return false;
+    st->pending_count = 0;
+    return true;
+}
+
+size_t convert(generic_iconv_state *st, const buffers &b) {
+    st->non_id_count = 0;
+    st->status = 0;
+    errno = 0;
+    if (*b.inbytesleft != 0 && *b.outbytesleft != 0) {
+        if (!flush_orphaned_pending(st, b) ||
+            convert_characters(st, b) == loop_end::failed_now) {
+            errno = E2BIG;
+            return failed;
+        }
+    }
+    return end_of_call(st, b);
+}
+
+// ---- Reset and flush ----
+
+bool needs_output_room(const generic_iconv_state *st) {
+    return st->pending_count != 0 || st->to_enc->output_reset != nullptr;
+}
+
+void reset_codecs(generic_iconv_state *st) {
+    st->status = 0;
+    if (st->from_enc->init_udata)
+        st->from_enc->init_udata(&st->from_enc_udata);
+    if (st->to_enc->init_udata)
+        st->to_enc->init_udata(&st->to_enc_udata);
+}
+
+size_t generic_iconv_reset(generic_iconv_state *st, char **outbuf, size_t *outbytesleft) {
+    st->status = 0;
+    if (outbuf != nullptr && *outbuf != nullptr) {
+        // Output given without its room: refuse rather than guess, and keep
+        // everything held for a reset that says how much room there is.
+        if (outbytesleft == nullptr && needs_output_room(st)) {
+            errno = EINVAL;
+            return failed;
+        }
+        const buffers b{nullptr, nullptr, outbuf, outbytesleft};
+        restore_source(st);
+        if (st->pending_count != 0) {
+            if (!flush_pending(st, b)) {
+                errno = E2BIG;
+                return failed;
+            }
+            st->pending_count = 0;
+        }
+        if (st->to_enc->output_reset) {
+            const int k = st->to_enc->output_reset(st, b.out(), *outbytesleft);
+            if (st->status == E2BIG) {
+                errno = E2BIG;
+                return failed;
+            }
+            if (k > 0)
+                b.produce(static_cast<size_t>(k));
+        }
+    }
+    reset_codecs(st);
+    return 0;
+}
+
+}  // namespace
+}  // namespace icv
+
+using namespace icv;
+
+extern "C" int _generic_iconv_open(generic_iconv_state *st) {
+    check(st != NULL && st->from_enc_udata == NULL && st->to_enc_udata == NULL,
+          "st != NULL && st->from_enc_udata == NULL && st->to_enc_udata == NULL");
+    check(!st->from_wchar || !st->to_wchar, "!st->from_wchar || !st->to_wchar");
+    check(st->from_wchar ? (NULL != st->from_enc->read_wchar) : 1,
+          "st->from_wchar? (NULL != st->from_enc->read_wchar): 1");
+    check(st->to_wchar ? (NULL != st->to_enc->output_wchar) : 1,
+          "st->to_wchar? (NULL != st->to_enc->output_wchar): 1");
+    bool ok = true;
+    if (st->from_enc->init_udata)
+        ok = st->from_enc->init_udata(&st->from_enc_udata) > 0;
+    if (ok && st->to_enc->init_udata)
+        ok = st->to_enc->init_udata(&st->to_enc_udata) > 0;
+    // The plug-in is optional: failing to load it is no error, and must not
+    // disturb the errno that a failed init_udata left.
+    const int saved_errno = errno;
+    st->translit_lib = dlopen(translit_plugin_path, RTLD_LAZY);
+    if (st->translit_lib)
+        st->transliterate =
+            reinterpret_cast<icv_transliterate_fn>(dlsym(st->translit_lib, "transliterate"));
+    errno = saved_errno;
+    return ok ? 1 : 0;
+}
+
+extern "C" void _generic_iconv_close(generic_iconv_state *st) {
+    if (st->from_enc_udata) {
+        std::free(st->from_enc_udata);
+        st->from_enc_udata = nullptr;
+    }
+    if (st->to_enc_udata) {
+        std::free(st->to_enc_udata);
+        st->to_enc_udata = nullptr;
+    }
+    if (st->translit_lib)
+        dlclose(st->translit_lib);
+}
+
+extern "C" size_t _generic_iconv(generic_iconv_state *st, const char **inbuf,
+                                 size_t *inbytesleft, char **outbuf, size_t *outbytesleft) {
+    if (st == nullptr) {
+        errno = EBADF;
+        return failed;
+    }
+    if (inbuf == nullptr || *inbuf == nullptr)
+        return generic_iconv_reset(st, outbuf, outbytesleft);
+    return convert(st, {inbuf, inbytesleft, outbuf, outbytesleft});
+}

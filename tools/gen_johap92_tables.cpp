@@ -1,0 +1,175 @@
+// Generates the JOHAP92 mapping tables from the KS X 1001 to Unicode mapping
+// in data/: the rules that pick and code the 1992 characters live here, the
+// data file holds the standard mapping only.
+//
+//   gen_johap92_tables DATA HEADER SOURCE [--reverse=placeholder|full]
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "encodings/JOHAP92.h"
+
+namespace {
+
+struct position {
+    int row, cell;
+    auto operator<=>(const position &) const = default;
+};
+
+struct entry {
+    uint32_t key, value;
+};
+
+// Positions that later editions added (the euro sign, the registered sign
+// and U+327E): not part of the 1992 character set.
+constexpr position later_additions[] = {{2, 70}, {2, 71}, {2, 72}};
+
+// Where this codec's key differs from the standard Unicode value.
+constexpr std::pair<position, uint32_t> substituted_keys[] = {
+    {{1, 4}, 0x30FB},  {{1, 9}, 0x2013},  {{1, 10}, 0x2014}, {{1, 11}, 0x2016},
+    {{1, 13}, 0xFF5E}, {{1, 76}, 0x00AB}, {{1, 77}, 0x00BB}, {{2, 6}, 0x02DC},
+    {{2, 16}, 0x2236}, {{2, 33}, 0x25C9},
+};
+
+constexpr int symbol_count = 986, hangul_count = 2350, hanja_count = 4888;
+
+bool is_symbol_row(int row) { return row >= 1 && row <= 12; }
+bool is_hangul_row(int row) { return row >= 16 && row <= 40; }
+bool is_hanja_row(int row) { return row >= 42 && row <= 93; }
+
+// KS X 1001 annex 3: two rows share a lead byte.
+uint32_t annex3_code(position p) {
+    const bool symbol = is_symbol_row(p.row);
+    const uint32_t lead = symbol ? 0xD9 + (p.row - 1) / 2 : 0xE0 + (p.row - 42) / 2;
+    const bool first_of_pair = symbol ? p.row % 2 == 1 : p.row % 2 == 0;
+    const uint32_t trail = first_of_pair ? p.cell + (p.cell <= 78 ? 0x30 : 0x42) : p.cell + 0xA0;
+    return lead << 8 | trail;
+}
+
+uint32_t key_of(position p, uint32_t standard) {
+    for (const auto &[where, key] : substituted_keys)
+        if (where == p)
+            return key;
+    return standard;
+}
+
+[[noreturn]] void fail(const std::string &message) {
+    std::cerr << "gen_johap92_tables: " << message << '\n';
+    std::exit(1);
+}
+
+std::map<position, uint32_t> read_mapping(const char *path) {
+    std::ifstream in(path);
+    if (!in)
+        fail(std::string("cannot read ") + path);
+    std::map<position, uint32_t> mapping;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        position p{};
+        unsigned value = 0;
+        if (std::sscanf(line.c_str(), "%d-%d U+%x", &p.row, &p.cell, &value) != 3 ||
+            p.cell < 1 || p.cell > 94)
+            fail(std::string(path) + ":" + std::to_string(number) + ": not \"RR-CC U+XXXX\"");
+        if (!mapping.emplace(p, value).second)
+            fail(std::string(path) + ":" + std::to_string(number) + ": position given twice");
+    }
+    return mapping;
+}
+
+std::vector<entry> forward_table(const std::map<position, uint32_t> &mapping) {
+    std::vector<entry> table;
+    int symbols = 0, hangul = 0, hanja = 0;
+    for (const auto &[p, standard] : mapping) {
+        if (std::ranges::find(later_additions, p) != std::end(later_additions))
+            continue;
+        if (is_hangul_row(p.row)) {
+            const auto index = static_cast<uint32_t>((p.row - 16) * 94 + (p.cell - 1));
+            table.push_back({0x3400 + index, icv::johap92::syllable_code(standard)});
+            ++hangul;
+        } else if (is_symbol_row(p.row) || is_hanja_row(p.row)) {
+            table.push_back({key_of(p, standard), annex3_code(p)});
+            ++(is_symbol_row(p.row) ? symbols : hanja);
+        }
+    }
+    if (symbols != symbol_count || hangul != hangul_count || hanja != hanja_count)
+        fail("expected 986 symbols, 2350 Hangul and 4888 Hanja, found " +
+             std::to_string(symbols) + ", " + std::to_string(hangul) + " and " +
+             std::to_string(hanja));
+    std::ranges::sort(table, {}, &entry::key);
+    return table;
+}
+
+void require_strictly_ascending(const std::vector<entry> &table, const char *what) {
+    for (size_t i = 1; i < table.size(); ++i)
+        if (table[i - 1].key >= table[i].key)
+            fail(std::string(what) + ": key 0x" + std::to_string(table[i].key) + " repeats");
+}
+
+// Symbols and Hanja only: Hangul codes decode by arithmetic.
+std::vector<entry> reverse_table(const std::vector<entry> &forward) {
+    std::vector<entry> table;
+    for (const entry &e : forward)
+        if (e.value > 0xD3FE)
+            table.push_back({e.value, e.key});
+    std::ranges::sort(table, {}, &entry::key);
+    return table;
+}
+
+void write_table(std::ostream &out, const char *name, const std::vector<entry> &table) {
+    out << "extern \"C\" constinit const icv_map_entry " << name << '[' << table.size()
+        << "] = {\n";
+    char line[40];
+    for (const entry &e : table) {
+        std::snprintf(line, sizeof line, "    {0x%04X, 0x%04X},\n", e.key, e.value);
+        out << line;
+    }
+    out << "};\n";
+}
+
+void write_file(const char *path, const std::string &text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    if (!out)
+        fail(std::string("cannot write ") + path);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 4 || argc > 5)
+        fail("usage: gen_johap92_tables DATA HEADER SOURCE [--reverse=placeholder|full]");
+    const std::string_view reverse_option = argc == 5 ? argv[4] : "--reverse=placeholder";
+    if (reverse_option != "--reverse=placeholder" && reverse_option != "--reverse=full")
+        fail("unknown option " + std::string(reverse_option));
+
+    const std::vector<entry> forward = forward_table(read_mapping(argv[1]));
+    require_strictly_ascending(forward, "utf2njh_tbl");
+    std::vector<entry> reverse{{0, 0}};
+    if (reverse_option == "--reverse=full") {
+        reverse = reverse_table(forward);
+        require_strictly_ascending(reverse, "njh2utf_tbl");
+    }
+
+    const char *banner = "// Generated by tools/gen_johap92_tables from data/ksx1001.txt. Do not edit.\n";
+    std::ostringstream header;
+    header << banner << "#pragma once\n\n#include \"encodings/johap92_table_entry.h\"\n"
+           << "#include \"generic_iconv/generic_iconv.h\"\n\n"
+           << "extern \"C\" ICV_EXPORT const icv_map_entry utf2njh_tbl[" << forward.size() << "];\n"
+           << "extern \"C\" ICV_EXPORT const icv_map_entry njh2utf_tbl[" << reverse.size() << "];\n";
+    std::ostringstream source;
+    source << banner << "#include \"encodings/johap92_tables.h\"\n\n";
+    write_table(source, "utf2njh_tbl", forward);
+    write_table(source, "njh2utf_tbl", reverse);
+    write_file(argv[2], header.str());
+    write_file(argv[3], source.str());
+}
