@@ -1,8 +1,10 @@
 # icv_add_module(<target> FROM <codeset> TO <codeset> SOURCE <pair binding>
-#                [PLUGIN_PATH <path>] [OUTPUT_DIRECTORY <dir>] [FAST_PATH ON|OFF])
+#                [PLUGIN_PATH <path>] [OUTPUT_DIRECTORY <dir>] [FAST_PATH ON|OFF|SCALAR])
 #
 # Builds one conversion module: the pair binding, the engine and the codecs,
-# as FROM%TO.so with only the module's interface exported.
+# as FROM%TO.so with only the module's interface exported. FAST_PATH picks the
+# run converter: ON (with SIMD where the machine has it), SCALAR, or OFF
+# (character by character, the reference for tests).
 function(icv_add_module target)
   cmake_parse_arguments(ARG "" "FROM;TO;SOURCE;PLUGIN_PATH;OUTPUT_DIRECTORY;FAST_PATH" "" ${ARGN})
   if(NOT ARG_PLUGIN_PATH)
@@ -14,6 +16,13 @@ function(icv_add_module target)
   if(NOT DEFINED ARG_FAST_PATH)
     set(ARG_FAST_PATH ON)
   endif()
+  if(ARG_FAST_PATH STREQUAL "SCALAR")
+    set(fast_path 2)
+  elseif(ARG_FAST_PATH)
+    set(fast_path 1)
+  else()
+    set(fast_path 0)
+  endif()
   add_library(${target} MODULE
     ${ARG_SOURCE}
     ${PROJECT_SOURCE_DIR}/generic_iconv/translit_path.cpp
@@ -22,7 +31,7 @@ function(icv_add_module target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${ICV_GENERATED_DIR})
   target_compile_definitions(${target} PRIVATE
     ICV_TRANSLIT_PLUGIN_PATH="${ARG_PLUGIN_PATH}"
-    ICV_FAST_PATH=$<BOOL:${ARG_FAST_PATH}>)
+    ICV_FAST_PATH=${fast_path})
   target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti)
   target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
   target_link_options(${target} PRIVATE

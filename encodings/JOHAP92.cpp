@@ -11,11 +11,6 @@
 namespace icv::johap92 {
 namespace {
 
-constexpr uint32_t user_defined_lead = 0xD8;
-constexpr uint32_t user_defined_base = 0xF700;  // U+F700.. carries the user-defined area
-constexpr uint32_t user_defined_count = 188;
-constexpr uint32_t user_defined_low_run = 78;  // trails 0x31..0x7E, then 0x91..0xFE
-
 constexpr bool is_user_defined_trail(uint32_t trail) {
     return (trail >= 0x31 && trail <= 0x7E) || (trail >= 0x91 && trail <= 0xFE);
 }
@@ -97,7 +92,7 @@ int johap92_inc_to_ucs4(uint32_t *ucs4, size_t *ucs4_len, uint32_t x) {
         const uint32_t trail = x & 0xFF;
         if (trail < 0x31)
             return 0;
-        value = user_defined_base + trail - (trail < 0x91 ? 0x31 : 0x43);
+        value = user_defined_first + trail - (trail < 0x91 ? 0x31 : 0x43);
     } else if (x <= 0xD3FE) {
         value = syllable_value(x);
     } else if (!search(njh2utf_tbl, x, &value)) {
@@ -109,25 +104,8 @@ int johap92_inc_to_ucs4(uint32_t *ucs4, size_t *ucs4_len, uint32_t x) {
 }
 
 int ucs4_to_johap92_inc(uint32_t *inc, const uint32_t *ucs4, size_t) {
-    const uint32_t u = *ucs4;
-    if (u < 0x80) {
-        *inc = u;
-        return 4;
-    }
-    if (u > 0xFFFF)
-        return 0;
-    if (u >= user_defined_base && u <= 0xF8FF) {
-        const uint32_t v = u - user_defined_base;
-        if (v >= user_defined_count)
-            return 0;
-        *inc = (user_defined_lead << 8) + (v < user_defined_low_run ? 0x31 : 0x43) + v;
-        return 4;
-    }
-    if (u >= 0xAC00 && u <= 0xD7A3) {
-        *inc = syllable_code(u);
-        return 4;
-    }
-    return search(utf2njh_tbl, u, inc) ? 4 : 0;
+    const auto in_table = [](uint32_t u, uint32_t *code) { return search(utf2njh_tbl, u, code); };
+    return code_of(*ucs4, inc, in_table) ? 4 : 0;
 }
 
 int ascii_hex_to_int(uint32_t inc) { return hex_digit_value(inc); }

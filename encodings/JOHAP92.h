@@ -28,4 +28,36 @@ constexpr uint32_t syllable_code(uint32_t u) {
            (final + (final <= 16 ? 1 : 2));
 }
 
+inline constexpr uint32_t user_defined_lead = 0xD8;
+inline constexpr uint32_t user_defined_first = 0xF700;  // U+F700.. carries the user-defined area
+inline constexpr uint32_t user_defined_last = 0xF8FF;
+inline constexpr uint32_t user_defined_count = 188;
+inline constexpr uint32_t user_defined_low_run = 78;  // trails 0x31..0x7E, then 0x91..0xFE
+
+// The JOHAP92 code of the UCS-4 value u, if it has one: ASCII, the
+// user-defined area and Hangul syllables by arithmetic, everything else by
+// `table_search(u, &code)`. Shared by the codec and the table generator so
+// that every table built from it agrees with the codec.
+template <typename TableSearch>
+constexpr bool code_of(uint32_t u, uint32_t *code, TableSearch table_search) {
+    if (u < 0x80) {
+        *code = u;
+        return true;
+    }
+    if (u > 0xFFFF)
+        return false;
+    if (u >= user_defined_first && u <= user_defined_last) {
+        const uint32_t v = u - user_defined_first;
+        if (v >= user_defined_count)
+            return false;
+        *code = (user_defined_lead << 8) + (v < user_defined_low_run ? 0x31 : 0x43) + v;
+        return true;
+    }
+    if (u >= 0xAC00 && u <= 0xD7A3) {
+        *code = syllable_code(u);
+        return true;
+    }
+    return table_search(u, code);
+}
+
 }  // namespace icv::johap92

@@ -14,6 +14,7 @@
 #include "encodings/encoding_common.h"
 #include "generic_iconv/engine_internal.h"
 #include "generic_iconv/icv_assert.h"
+#include "generic_iconv/run_converter.h"
 
 namespace icv {
 namespace {
@@ -348,11 +349,53 @@ void commit(generic_iconv_state *st, const character &c, const buffers &b) {
     b.consume(static_cast<size_t>(c.n));
 }
 
+// ---- Run converters ----
+
+run_converter find_run_converter(const generic_iconv_state *st) {
+    if (st->from_wchar || st->to_wchar)
+        return nullptr;
+    for (const run_binding &binding : run_bindings())
+        if (binding.from == st->from_enc && binding.to == st->to_enc)
+            return binding.convert;
+    return nullptr;
+}
+
+uint32_t restore_stop(const generic_iconv_state *st, uint32_t bit, const uint32_t *prefix) {
+    return has(st, bit) ? prefix[0] : ICV_NO_OUTPUT_INC;
+}
+
+// Converts what the pair's run converter can take; the characters it leaves
+// go through the loop one by one.
+void convert_run(generic_iconv_state *st, run_converter run, const buffers &b) {
+    const run_request request{
+        .in = b.in(),
+        .inlen = *b.inbytesleft,
+        .out = b.out(),
+        .outlen = *b.outbytesleft,
+        .stop_incs = {restore_stop(st, ICV_ILLEGAL_RESTORE_HEX, st->from_enc->illegal_prefix),
+                      restore_stop(st, ICV_NON_ID_RESTORE_HEX, st->from_enc->non_id_prefix)},
+        .nul_is_plain = st->via_iconvstr == 0,
+    };
+    const run_result done = run(st, request);
+    if (done.consumed != 0)
+        st->char_bytes_len = 0;
+    b.consume(done.consumed);
+    b.produce(done.produced);
+}
+
+// ---- The loop ----
+
 enum class loop_end { normal, failed_now };
 
 loop_end convert_characters(generic_iconv_state *st, const buffers &b) {
+    const run_converter run = find_run_converter(st);
     character c;
     do {
+        if (run != nullptr && st->pending_count == 0) {
+            convert_run(st, run, b);
+            if (*b.inbytesleft == 0 || *b.outbytesleft == 0)
+                break;
+        }
         c.start(b.in());
         if (st->from_enc->save_udata)
             st->from_enc->save_udata(st->from_enc_udata);
@@ -472,6 +515,11 @@ size_t generic_iconv_reset(generic_iconv_state *st, char **outbuf, size_t *outby
 }
 
 }  // namespace
+
+// Weak, so that a module's pair binding can supply its run converters while
+// engines without any (test builds) convert character by character.
+[[gnu::weak]] std::span<const run_binding> run_bindings() noexcept { return {}; }
+
 }  // namespace icv
 
 using namespace icv;

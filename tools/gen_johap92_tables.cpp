@@ -2,7 +2,10 @@
 // in data/: the rules that pick and code the 1992 characters live here, the
 // data file holds the standard mapping only.
 //
-//   gen_johap92_tables DATA HEADER SOURCE [--reverse=placeholder|full]
+//   gen_johap92_tables DATA HEADER SOURCE [--reverse=placeholder|full] [--pages=PREFIX]
+//
+// --pages also writes PREFIX.h and PREFIX.cpp: the code of every UCS-2 unit
+// in 256-unit pages, for the run converter's one-step lookups.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -136,6 +139,52 @@ void write_table(std::ostream &out, const char *name, const std::vector<entry> &
     out << "};\n";
 }
 
+// The code of every unit 0..0xFFFF as the codec computes it, 0 for none.
+std::vector<uint16_t> unit_codes(const std::vector<entry> &forward) {
+    const auto in_table = [&](uint32_t u, uint32_t *code) {
+        const auto it = std::ranges::lower_bound(forward, u, {}, &entry::key);
+        if (it == forward.end() || it->key != u)
+            return false;
+        *code = it->value;
+        return true;
+    };
+    std::vector<uint16_t> codes(0x10000, 0);
+    for (uint32_t u = 0; u < 0x10000; ++u) {
+        uint32_t code = 0;
+        if (icv::johap92::code_of(u, &code, in_table))
+            codes[u] = static_cast<uint16_t>(code);
+    }
+    return codes;
+}
+
+// Pages of 256 units; page 0 is all zero and stands for every empty page.
+void write_pages(std::ostream &header, std::ostream &source, const std::vector<uint16_t> &codes) {
+    std::vector<int> page_of(256, 0);
+    std::vector<const uint16_t *> pages{nullptr};
+    for (int p = 0; p < 256; ++p) {
+        const uint16_t *page = &codes[static_cast<size_t>(p) * 256];
+        if (std::any_of(page, page + 256, [](uint16_t c) { return c != 0; })) {
+            page_of[static_cast<size_t>(p)] = static_cast<int>(pages.size());
+            pages.push_back(page);
+        }
+    }
+    header << "#pragma once\n\n#include <cstdint>\n\nnamespace icv::johap92 {\n"
+           << "extern const uint8_t unit_page_of[256];\n"
+           << "extern const uint16_t unit_pages[" << pages.size() << "][256];\n"
+           << "}  // namespace icv::johap92\n";
+    source << "namespace icv::johap92 {\nconstinit const uint8_t unit_page_of[256] = {";
+    for (int p = 0; p < 256; ++p)
+        source << (p % 16 ? " " : "\n    ") << page_of[static_cast<size_t>(p)] << ',';
+    source << "\n};\nconstinit const uint16_t unit_pages[" << pages.size() << "][256] = {\n";
+    for (const uint16_t *page : pages) {
+        source << "    {";
+        for (int i = 0; i < 256; ++i)
+            source << (i % 16 ? " " : "\n        ") << (page ? page[i] : 0) << ',';
+        source << "\n    },\n";
+    }
+    source << "};\n}  // namespace icv::johap92\n";
+}
+
 void write_file(const char *path, const std::string &text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
@@ -146,11 +195,20 @@ void write_file(const char *path, const std::string &text) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc < 4 || argc > 5)
-        fail("usage: gen_johap92_tables DATA HEADER SOURCE [--reverse=placeholder|full]");
-    const std::string_view reverse_option = argc == 5 ? argv[4] : "--reverse=placeholder";
-    if (reverse_option != "--reverse=placeholder" && reverse_option != "--reverse=full")
-        fail("unknown option " + std::string(reverse_option));
+    if (argc < 4)
+        fail("usage: gen_johap92_tables DATA HEADER SOURCE [--reverse=placeholder|full] "
+             "[--pages=PREFIX]");
+    std::string_view reverse_option = "--reverse=placeholder";
+    std::string pages_prefix;
+    for (int i = 4; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        if (option == "--reverse=placeholder" || option == "--reverse=full")
+            reverse_option = option;
+        else if (option.starts_with("--pages="))
+            pages_prefix = option.substr(8);
+        else
+            fail("unknown option " + std::string(option));
+    }
 
     const std::vector<entry> forward = forward_table(read_mapping(argv[1]));
     require_strictly_ascending(forward, "utf2njh_tbl");
@@ -172,4 +230,14 @@ int main(int argc, char **argv) {
     write_table(source, "njh2utf_tbl", reverse);
     write_file(argv[2], header.str());
     write_file(argv[3], source.str());
+
+    if (!pages_prefix.empty()) {
+        std::ostringstream pages_header, pages_source;
+        pages_header << banner;
+        pages_source << banner << "#include \"" << pages_prefix.substr(pages_prefix.rfind('/') + 1)
+                     << ".h\"\n\n";
+        write_pages(pages_header, pages_source, unit_codes(forward));
+        write_file((pages_prefix + ".h").c_str(), pages_header.str());
+        write_file((pages_prefix + ".cpp").c_str(), pages_source.str());
+    }
 }

@@ -1,0 +1,206 @@
+// The fast path (with SIMD and scalar) against the module that converts
+// character by character: every call must give the same result, errno,
+// consumed input, output bytes and room.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <random>
+#include <sstream>
+
+#include "generic_iconv/generic_iconv.h"
+#include "tests/support/loaded_module.h"
+
+using namespace icv::test;
+
+namespace {
+
+struct modules {
+    loaded_module fast{ICV_TEST_MODULE_PATH};
+    loaded_module scalar{ICV_SCALAR_MODULE_PATH};
+    loaded_module reference{ICV_REFERENCE_MODULE_PATH};
+};
+
+modules &all() {
+    static modules m;
+    return m;
+}
+
+std::string describe(const call_result &r) {
+    std::ostringstream s;
+    s << "result " << static_cast<long long>(r.result) << " errno " << r.error << " consumed "
+      << r.consumed << " room " << r.room_left << " output";
+    for (unsigned char b : r.output)
+        s << ' ' << std::hex << int{b};
+    return s.str();
+}
+
+bool same(const call_result &a, const call_result &b) {
+    return a.result == b.result && a.consumed == b.consumed && a.output == b.output &&
+           a.room_left == b.room_left && (!a.failed() || a.error == b.error);
+}
+
+// Units chosen to cover every class the run converter and the loop tell apart.
+constexpr unsigned unit_pool[] = {
+    'a', 'z', ' ', '.', 'I', 'L', '-', 'N', '0', '9', 'A', 'F', 'f', 'g', 0x00, 0xFEFF,
+    0xAC00, 0xD7A3, 0xB098, 0x3131, 0x318E, 0x3400, 0x3D2D, 0x00A1, 0x4E00, 0xFF5E, 0x30FB,
+    0xF900, 0xFFE6, 0xF700, 0xF74D, 0xF74E, 0xF7BB, 0xF7BC, 0x00E9, 0x20AC, 0xFFFD, 0x00B7,
+    0xD800, 0xDFFF, 0xFFFE, 0xFFFF, 0x0080, 0x007F};
+
+constexpr uint32_t interesting_bits[] = {
+    ICV_IGNORE_NULL,         ICV_REPLACE_INVALID,     ICV_ILLEGAL_DISCARD,
+    ICV_ILLEGAL_REPLACE_HEX, ICV_ILLEGAL_RESTORE_HEX, ICV_NON_ID_DISCARD,
+    ICV_NON_ID_REPLACE_HEX,  ICV_NON_ID_RESTORE_HEX,  ICV_NON_ID_TRANSLITERATE};
+
+struct generator {
+    std::mt19937 rng;
+    explicit generator(unsigned seed) : rng(seed) {}
+
+    size_t below(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); }
+
+    bytes input() {
+        std::vector<unsigned> units;
+        const size_t length = below(4) == 0 ? below(200) : below(24);
+        // Long ASCII or Hangul stretches reach the SIMD blocks.
+        const bool stretches = below(2) == 0;
+        while (units.size() < length) {
+            if (stretches && below(3) == 0) {
+                const unsigned base = below(2) ? 'a' : 0xAC00;
+                for (size_t k = below(20); k > 0; --k)
+                    units.push_back(base + static_cast<unsigned>(below(20)));
+            } else {
+                units.push_back(unit_pool[below(std::size(unit_pool))]);
+            }
+        }
+        bytes b;
+        for (unsigned u : units) {
+            b.push_back(static_cast<unsigned char>(u));
+            b.push_back(static_cast<unsigned char>(u >> 8));
+        }
+        if (below(6) == 0)
+            b.push_back(static_cast<unsigned char>(below(256)));
+        return b;
+    }
+
+    uint32_t behaviour() {
+        uint32_t word = 0;
+        for (uint32_t bit : interesting_bits)
+            if (below(4) == 0)
+                word |= bit;
+        if (below(8) == 0)
+            word |= static_cast<uint32_t>(rng()) & ~0x7F03u;
+        return word;
+    }
+
+    size_t room(size_t input_size) {
+        switch (below(5)) {
+            case 0: return 0;
+            case 1: return 1 + below(3);
+            case 2: return below(input_size + 1);
+            case 3: return input_size / 2 + below(4);
+            default: return input_size * 6 + 16;
+        }
+    }
+};
+
+// One conversion driven the same way on every module, step by step.
+struct conversion {
+    const loaded_module &m;
+    void *cd;
+    conversion(const loaded_module &module, uint32_t word)
+        : m(module), cd(module.open_attr(static_cast<int>(word), nullptr)) {}
+    ~conversion() { m.close(cd); }
+};
+
+void run_script(unsigned seed) {
+    generator gen(seed);
+    const uint32_t word = gen.behaviour();
+    const bytes input = gen.input();
+    conversion fast(all().fast, word), scalar(all().scalar, word), ref(all().reference, word);
+    size_t offset = 0;
+    for (int step = 0; step < 40 && offset <= input.size(); ++step) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step) +
+                     " word " + std::to_string(word) + " offset " + std::to_string(offset));
+        const size_t action = gen.below(10);
+        call_result expected{}, got{}, got_scalar{};
+        if (action == 0) {
+            const size_t room = gen.below(2) ? 0 : gen.below(8);
+            expected = reset(ref.m, ref.cd, room);
+            got = reset(fast.m, fast.cd, room);
+            got_scalar = reset(scalar.m, scalar.cd, room);
+        } else if (action == 1) {
+            int new_word = static_cast<int>(gen.behaviour());
+            for (conversion *c : {&fast, &scalar, &ref})
+                c->m.iconvctl(c->cd, ICV_SET_BEHAVIOR, &new_word);
+            continue;
+        } else {
+            const size_t rest = input.size() - offset;
+            const size_t chunk = gen.below(3) == 0 ? rest : gen.below(rest + 1);
+            const bytes piece(input.begin() + static_cast<long>(offset),
+                              input.begin() + static_cast<long>(offset + chunk));
+            const size_t room = gen.room(piece.size());
+            expected = convert(ref.m, ref.cd, piece, room);
+            got = convert(fast.m, fast.cd, piece, room);
+            got_scalar = convert(scalar.m, scalar.cd, piece, room);
+            offset += expected.consumed;
+            if (expected.failed() && expected.error != E2BIG && expected.consumed == 0 &&
+                chunk == rest)
+                break;  // stopped for good at an illegal or incomplete character
+        }
+        ASSERT_TRUE(same(expected, got)) << "fast " << describe(got) << "\nreference "
+                                         << describe(expected);
+        ASSERT_TRUE(same(expected, got_scalar)) << "scalar " << describe(got_scalar)
+                                                << "\nreference " << describe(expected);
+    }
+}
+
+TEST(FastPath, MatchesTheCharacterLoopOnRandomCallSequences) {
+    for (unsigned seed = 1; seed <= 20000; ++seed) {
+        run_script(seed);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST(FastPath, MatchesTheCharacterLoopForEveryUnitAtEveryRoom) {
+    for (unsigned unit = 0; unit <= 0xFFFF; ++unit) {
+        // The unit between two ASCII letters, so that a run is in progress.
+        const bytes input = ucs2le({'a', unit, 'b'});
+        for (size_t room : {size_t{1}, size_t{2}, size_t{3}, size_t{16}}) {
+            conversion ref(all().reference, 0);
+            const call_result expected = convert(ref.m, ref.cd, input, room);
+            for (const loaded_module *m : {&all().fast, &all().scalar}) {
+                conversion c(*m, 0);
+                const call_result got = convert(c.m, c.cd, input, room);
+                ASSERT_TRUE(same(expected, got)) << "unit " << unit << " room " << room << "\n"
+                                                 << describe(got) << "\n" << describe(expected);
+            }
+        }
+    }
+}
+
+TEST(FastPath, MatchesTheCharacterLoopInOneShotCalls) {
+    generator gen(7);
+    for (int i = 0; i < 20000; ++i) {
+        bytes input = gen.input();
+        const size_t room = gen.room(input.size());
+        const int flags = static_cast<int>(gen.behaviour());
+        const auto one_shot = [&](const loaded_module &m) {
+            std::vector<char> out(room + 1);
+            size_t inlen = input.size(), outlen = room;
+            errno = 0;
+            const size_t r = m.iconvstr(reinterpret_cast<char *>(input.data()), &inlen,
+                                        out.data(), &outlen, flags);
+            return call_result{r, errno, input.size() - inlen,
+                               bytes(out.begin(), out.begin() + static_cast<long>(room - outlen)),
+                               outlen};
+        };
+        const call_result expected = one_shot(all().reference);
+        for (const loaded_module *m : {&all().fast, &all().scalar}) {
+            const call_result got = one_shot(*m);
+            ASSERT_TRUE(same(expected, got)) << "case " << i << "\n"
+                                             << describe(got) << "\n" << describe(expected);
+        }
+    }
+}
+
+}  // namespace
