@@ -114,8 +114,11 @@ std::vector<entry> forward_table(const std::map<position, uint32_t> &mapping) {
 
 void require_strictly_ascending(const std::vector<entry> &table, const char *what) {
     for (size_t i = 1; i < table.size(); ++i)
-        if (table[i - 1].key >= table[i].key)
-            fail(std::string(what) + ": key 0x" + std::to_string(table[i].key) + " repeats");
+        if (table[i - 1].key >= table[i].key) {
+            char key[16];
+            std::snprintf(key, sizeof key, "0x%04X", table[i].key);
+            fail(std::string(what) + ": key " + key + " repeats");
+        }
 }
 
 // Symbols and Hanja only: Hangul codes decode by arithmetic.
