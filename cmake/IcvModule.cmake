@@ -1,17 +1,14 @@
-# icv_add_module(<target> FROM <codeset> TO <codeset> SOURCE <pair binding>
-#                [PLUGIN_PATH <path>] [OUTPUT_DIRECTORY <dir>] [FAST_PATH ON|OFF|SCALAR])
+# icv_add_module_code(<target> SOURCE <pair binding> [PLUGIN_PATH <path>]
+#                     [FAST_PATH ON|OFF|SCALAR])
 #
-# Builds one conversion module: the pair binding, the engine and the codecs,
-# as FROM%TO.so with only the module's interface exported. FAST_PATH picks the
-# run converter: ON (with SIMD where the machine has it), SCALAR, or OFF
-# (character by character, the reference for tests).
-function(icv_add_module target)
-  cmake_parse_arguments(ARG "" "FROM;TO;SOURCE;PLUGIN_PATH;OUTPUT_DIRECTORY;FAST_PATH" "" ${ARGN})
+# Adds what every copy of the module carries to an existing library target:
+# the pair binding, the engine, the codecs and that copy's plug-in path and
+# run converter. icv_add_module uses it, and so does anything else that
+# embeds the module (the C library's iconv bridge).
+function(icv_add_module_code target)
+  cmake_parse_arguments(ARG "" "SOURCE;PLUGIN_PATH;FAST_PATH" "" ${ARGN})
   if(NOT ARG_PLUGIN_PATH)
     set(ARG_PLUGIN_PATH "${ICV_TRANSLIT_PLUGIN_PATH}")
-  endif()
-  if(NOT ARG_OUTPUT_DIRECTORY)
-    set(ARG_OUTPUT_DIRECTORY "${ICV_MODULE_BUILD_DIR}")
   endif()
   if(NOT DEFINED ARG_FAST_PATH)
     set(ARG_FAST_PATH ON)
@@ -23,7 +20,7 @@ function(icv_add_module target)
   else()
     set(fast_path 0)
   endif()
-  add_library(${target} MODULE
+  target_sources(${target} PRIVATE
     ${ARG_SOURCE}
     ${PROJECT_SOURCE_DIR}/generic_iconv/translit_path.cpp
     $<TARGET_OBJECTS:icv_engine>
@@ -34,6 +31,29 @@ function(icv_add_module target)
     ICV_FAST_PATH=${fast_path})
   target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti)
   target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
+endfunction()
+
+# icv_add_module(<target> FROM <codeset> TO <codeset> SOURCE <pair binding>
+#                [PLUGIN_PATH <path>] [OUTPUT_DIRECTORY <dir>] [FAST_PATH ON|OFF|SCALAR])
+#
+# Builds one conversion module: the pair binding, the engine and the codecs,
+# as FROM%TO.so with only the module's interface exported. FAST_PATH picks the
+# run converter: ON (with SIMD where the machine has it), SCALAR, or OFF
+# (character by character, the reference for tests).
+function(icv_add_module target)
+  cmake_parse_arguments(ARG "" "FROM;TO;SOURCE;PLUGIN_PATH;OUTPUT_DIRECTORY;FAST_PATH" "" ${ARGN})
+  if(NOT ARG_OUTPUT_DIRECTORY)
+    set(ARG_OUTPUT_DIRECTORY "${ICV_MODULE_BUILD_DIR}")
+  endif()
+  set(code_args SOURCE ${ARG_SOURCE})
+  if(ARG_PLUGIN_PATH)
+    list(APPEND code_args PLUGIN_PATH "${ARG_PLUGIN_PATH}")
+  endif()
+  if(DEFINED ARG_FAST_PATH)
+    list(APPEND code_args FAST_PATH "${ARG_FAST_PATH}")
+  endif()
+  add_library(${target} MODULE)
+  icv_add_module_code(${target} ${code_args})
   target_link_options(${target} PRIVATE
     "-Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/module-exports.map" "-Wl,--as-needed")
   set_target_properties(${target} PROPERTIES
