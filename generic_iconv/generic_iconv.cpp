@@ -133,10 +133,14 @@ bool flush_pending(generic_iconv_state *st, const buffers &b) {
 
 // ---- Hexadecimal replacement strings ----
 
-uint32_t map_one(generic_iconv_state *st, uint32_t ucs4) {
+// A broken target is reported as the string builder's failure, in whose
+// name the caller is known.
+uint32_t map_one(generic_iconv_state *st, uint32_t ucs4,
+                 const char *caller = __builtin_FUNCTION()) {
     uint32_t inc = 0;
     const int len = st->to_enc->ucs4_to_inc(&inc, &ucs4, sizeof(uint32_t));
-    check(len == sizeof(unsigned), "len == sizeof(unsigned)");
+    check(len == sizeof(unsigned), "len == sizeof(unsigned)", __builtin_FILE(), __builtin_LINE(),
+          caller);
     return inc;
 }
 
@@ -342,7 +346,9 @@ bool map_character(generic_iconv_state *st, character &c) {
 void commit(generic_iconv_state *st, const character &c, const buffers &b) {
     st->char_bytes_len = 0;
     if (c.incomplete) {
-        check(st->via_iconvstr, "st->via_iconvstr");
+        // Reported as a fault of the conversion call as a whole.
+        check(st->via_iconvstr, "st->via_iconvstr", __builtin_FILE(), __builtin_LINE(),
+              "_generic_iconv");
         b.consume(*b.inbytesleft);
         return;
     }
