@@ -3,29 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/engine_harness.h"
+#include "tests/engine/expected_call.h"
 
 using namespace icv::test;
 
 namespace {
 
-constexpr size_t failed = static_cast<size_t>(-1);
+constexpr size_t failed = call_failed;
 constexpr uint32_t illegal_bits = ICV_ILLEGAL_DISCARD | ICV_REPLACE_INVALID | ICV_ILLEGAL_REPLACE_HEX;
 
 // What one call under one behaviour word gives.
 struct outcome {
     uint32_t flags;
-    size_t result;
-    int error;
-    size_t consumed;
-    bytes output;
+    expected_call want;
 };
-
-void expect_outcome(const call_result &r, const outcome &o) {
-    EXPECT_EQ(r.result, o.result);
-    EXPECT_EQ(r.error, o.error);
-    EXPECT_EQ(r.consumed, o.consumed);
-    EXPECT_EQ(r.output, o.output);
-}
 
 TEST(Loop, NullStateIsEbadfAndTouchesNothing) {
     const char input[] = "ab";
@@ -45,8 +36,8 @@ TEST(Loop, NullStateIsEbadfAndTouchesNothing) {
 
 TEST(Loop, AWriterThatFailsWithoutSayingWhyIsTakenAsLackOfRoom) {
     engine_conversion conv;
-    expect_outcome(conv.convert({'a', fake_byte::unwritable, 'b'}, 10),
-                   {0, failed, E2BIG, 1, text("a")});
+    expect_call(conv.convert({'a', fake_byte::unwritable, 'b'}, 10),
+                {failed, E2BIG, 1, text("a")}, 10);
     EXPECT_EQ(conv.st.status, E2BIG);
 }
 
@@ -54,8 +45,8 @@ TEST(Loop, AStatusOfTheCodecsOwnEndsTheCallWhateverThePolicy) {
     for (const uint32_t flags : {0u, illegal_bits}) {
         SCOPED_TRACE(flags);
         engine_conversion conv(fake_source, fake_target, flags);
-        expect_outcome(conv.convert({'a', fake_byte::odd_status, 'b'}, 10),
-                       {flags, failed, EBADMSG, 1, text("a")});
+        expect_call(conv.convert({'a', fake_byte::odd_status, 'b'}, 10),
+                    {failed, EBADMSG, 1, text("a")}, 10);
         EXPECT_EQ(conv.st.status, EBADMSG);
     }
 }
@@ -85,20 +76,20 @@ TEST(Loop, AFullOutputStopsTheCallBeforeACharacterThatWouldWriteNothing) {
 // the mapping, where a status of 0 is handed over.
 TEST(Loop, AnIncWithoutUcs4ValueIsIllegalInputUnderEveryPolicy) {
     const outcome outcomes[] = {
-        {0, failed, EILSEQ, 1, text("a")},
-        {ICV_ILLEGAL_DISCARD, 0, 0, 3, text("ab")},
-        {ICV_REPLACE_INVALID, 0, 0, 3, text("a?b")},
-        {ICV_ILLEGAL_REPLACE_HEX, 0, 0, 3, text("aIL--DDb")},
-        {illegal_bits, 0, 0, 3, text("ab")},
-        {ICV_REPLACE_INVALID | ICV_ILLEGAL_REPLACE_HEX, 0, 0, 3, text("a?b")},
+        {0, {failed, EILSEQ, 1, text("a")}},
+        {ICV_ILLEGAL_DISCARD, {0, 0, 3, text("ab")}},
+        {ICV_REPLACE_INVALID, {0, 0, 3, text("a?b")}},
+        {ICV_ILLEGAL_REPLACE_HEX, {0, 0, 3, text("aIL--DDb")}},
+        {illegal_bits, {0, 0, 3, text("ab")}},
+        {ICV_REPLACE_INVALID | ICV_ILLEGAL_REPLACE_HEX, {0, 0, 3, text("a?b")}},
         // The policies for characters the target lacks do not apply.
-        {ICV_NON_ID_DISCARD | ICV_NON_ID_REPLACE_HEX, failed, EILSEQ, 1, text("a")},
+        {ICV_NON_ID_DISCARD | ICV_NON_ID_REPLACE_HEX, {failed, EILSEQ, 1, text("a")}},
     };
     for (const outcome &o : outcomes) {
         SCOPED_TRACE(o.flags);
         engine_conversion conv(fake_source, fake_target, o.flags);
-        expect_outcome(conv.convert({'a', fake_byte::no_ucs4, 'b'}, 20), o);
-        EXPECT_EQ(conv.st.status, o.error);
+        expect_call(conv.convert({'a', fake_byte::no_ucs4, 'b'}, 20), o.want, 20);
+        EXPECT_EQ(conv.st.status, o.want.error);
     }
 }
 
@@ -109,11 +100,9 @@ TEST(Loop, OneShotConversionsStopAtANulUnlessItIsIgnored) {
         SCOPED_TRACE(flags);
         engine_conversion conv(fake_source, fake_target, flags);
         conv.st.via_iconvstr = 1;
-        const call_result r = conv.convert({'a', 0, 'b'}, 10);
-        EXPECT_EQ(r.result, 0u);
-        EXPECT_EQ(r.error, 0);
-        EXPECT_EQ(r.consumed, flags ? 3u : 1u);
-        EXPECT_EQ(r.output, flags ? text("ab") : text("a"));
+        const expected_call want = flags ? expected_call{0, 0, 3, text("ab")}
+                                         : expected_call{0, 0, 1, text("a")};
+        expect_call(conv.convert({'a', 0, 'b'}, 10), want, 10);
     }
 }
 
@@ -121,20 +110,20 @@ TEST(Loop, AnIncompleteLastCharacterOfAOneShotConversionGoesToTheIllegalInputPol
     // Handled, it takes all the input that is left; a hex string has no
     // bytes to show for it.
     const outcome outcomes[] = {
-        {0, failed, EINVAL, 1, text("a")},
-        {ICV_ILLEGAL_DISCARD, 0, 0, 2, text("a")},
-        {ICV_REPLACE_INVALID, 0, 0, 2, text("a?")},
-        {ICV_ILLEGAL_REPLACE_HEX, 0, 0, 2, text("a")},
+        {0, {failed, EINVAL, 1, text("a")}},
+        {ICV_ILLEGAL_DISCARD, {0, 0, 2, text("a")}},
+        {ICV_REPLACE_INVALID, {0, 0, 2, text("a?")}},
+        {ICV_ILLEGAL_REPLACE_HEX, {0, 0, 2, text("a")}},
     };
     for (const outcome &o : outcomes) {
         SCOPED_TRACE(o.flags);
         engine_conversion one_shot(fake_source, fake_target, o.flags);
         one_shot.st.via_iconvstr = 1;
-        expect_outcome(one_shot.convert({'a', fake_byte::lead}, 10), o);
+        expect_call(one_shot.convert({'a', fake_byte::lead}, 10), o.want, 10);
 
         engine_conversion ordinary(fake_source, fake_target, o.flags);
-        expect_outcome(ordinary.convert({'a', fake_byte::lead}, 10),
-                       {o.flags, failed, EINVAL, 1, text("a")});
+        expect_call(ordinary.convert({'a', fake_byte::lead}, 10), {failed, EINVAL, 1, text("a")},
+                    10);
     }
 }
 
