@@ -43,6 +43,8 @@ std::string code_name(uint32_t u) {
     return name;
 }
 
+bool is_surrogate(uint32_t u) { return u >= 0xD800 && u <= 0xDFFF; }
+
 bool representable(uint32_t u) {
     uint32_t inc = 0;
     return icv::johap92::ucs4_to_johap92_inc(&inc, &u, sizeof u) > 0;
@@ -60,7 +62,8 @@ std::optional<text> parse_result(std::istringstream &in) {
     while (in >> ch && ch != '#') {
         if (ch == '"') {
             std::string ascii;
-            if (!std::getline(in, ascii, '"') || !in)
+            // Without its closing quote the string runs into the line's end.
+            if (!std::getline(in, ascii, '"') || in.eof())
                 return std::nullopt;
             for (unsigned char c : ascii)
                 if (c < 0x20 || c > 0x7E)
@@ -70,7 +73,7 @@ std::optional<text> parse_result(std::istringstream &in) {
             in.putback(ch);
             std::string token;
             in >> token;
-            if (token.size() < 6 || token.compare(0, 2, "U+") != 0 ||
+            if (token.size() < 6 || token.size() > 8 || token.compare(0, 2, "U+") != 0 ||
                 token.find_first_not_of("0123456789ABCDEF", 2) != std::string::npos)
                 return std::nullopt;
             result.push_back(static_cast<uint32_t>(std::stoul(token.substr(2), nullptr, 16)));
@@ -80,6 +83,8 @@ std::optional<text> parse_result(std::istringstream &in) {
 }
 
 void check_curated(const std::string &where, uint32_t key, const text &result) {
+    if (key > last_code_point || is_surrogate(key))
+        fail(where + ": " + code_name(key) + " is no character");
     if (representable(key))
         fail(where + ": JOHAP92 has " + code_name(key) + " itself");
     if (result.size() > icv::translit::max_result_values)
@@ -225,8 +230,6 @@ text with_stand_ins(const text &t, const std::map<uint32_t, text> &stand_in) {
 }
 
 // ---- The table ----
-
-bool is_surrogate(uint32_t u) { return u >= 0xD800 && u <= 0xDFFF; }
 
 text_map build_table(const text_map &curated) {
     UErrorCode error = U_ZERO_ERROR;
