@@ -1,0 +1,31 @@
+// Converting exactly one character, the first of some input, whose length
+// the caller does not know: the module is given one more byte at a time
+// until it takes all of them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "johap92conv/icv_host.hpp"
+
+namespace icvconv {
+
+// Longest character looked for.
+inline constexpr size_t max_character_bytes = 32;
+
+struct probed_character {
+    size_t length = 0;   // input bytes
+    size_t written = 0;  // output bytes
+    size_t non_identical = 0;
+};
+
+// Converts the first character of `input` into `out` with the behaviour word
+// `word`, then sets the word back to `restore_word`. Nothing when the module
+// refuses (no control requests, or the character is not handled).
+std::optional<probed_character> convert_first_character(icv::host::conversion &conv,
+                                                        std::span<const char> input,
+                                                        std::span<char> out, uint32_t word,
+                                                        uint32_t restore_word);
+
+}  // namespace icvconv

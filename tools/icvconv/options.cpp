@@ -1,0 +1,175 @@
+#include "tools/icvconv/options.h"
+
+#include <getopt.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+#include "tools/icvconv/behavior_word.h"
+
+namespace icvconv {
+namespace {
+
+enum long_only : int {
+    opt_module_dir = 256,
+    opt_illegal,
+    opt_unmappable,
+    opt_restore_hex,
+    opt_behavior,
+    opt_progress,
+    opt_no_progress,
+    opt_help,
+    opt_version,
+    opt_buffer_size,  // not in --help: lets tests shrink the buffers
+};
+
+constexpr char short_options[] = ":f:t:o:clv";
+
+constexpr option long_options[] = {
+    {"from-code", required_argument, nullptr, 'f'},
+    {"to-code", required_argument, nullptr, 't'},
+    {"output", required_argument, nullptr, 'o'},
+    {"list", no_argument, nullptr, 'l'},
+    {"verbose", no_argument, nullptr, 'v'},
+    {"module-dir", required_argument, nullptr, opt_module_dir},
+    {"illegal", required_argument, nullptr, opt_illegal},
+    {"unmappable", required_argument, nullptr, opt_unmappable},
+    {"restore-hex", required_argument, nullptr, opt_restore_hex},
+    {"behavior", required_argument, nullptr, opt_behavior},
+    {"progress", no_argument, nullptr, opt_progress},
+    {"no-progress", no_argument, nullptr, opt_no_progress},
+    {"help", no_argument, nullptr, opt_help},
+    {"version", no_argument, nullptr, opt_version},
+    {"buffer-size", required_argument, nullptr, opt_buffer_size},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The option getopt_long just refused, as the user wrote it.
+std::string offending_option(char **argv) {
+    if (optopt != 0)
+        return std::string("-") + static_cast<char>(optopt);
+    const std::string_view arg = argv[optind - 1];
+    return std::string(arg.substr(0, arg.find('=')));
+}
+
+// Collects what the options ask for; the first problem wins.
+class reader {
+public:
+    command_line result;
+
+    void fail(std::string message) {
+        if (result.what != action::usage_error) {
+            result.what = action::usage_error;
+            result.error = std::move(message);
+        }
+    }
+    void check(std::optional<std::string> error) {
+        if (error)
+            fail(std::move(*error));
+    }
+
+    // A value option given twice must say the same both times.
+    void set_once(std::optional<std::string> &slot, const char *arg, std::string_view name) {
+        if (slot && *slot != arg)
+            fail(std::string(name) + " given twice ('" + *slot + "' and '" + arg + "')");
+        slot = arg;
+    }
+
+    void progress(progress_mode mode) {
+        settings &s = result.options;
+        if (s.progress != progress_mode::automatic && s.progress != mode)
+            fail("--progress conflicts with --no-progress");
+        s.progress = mode;
+    }
+
+    void buffer_size(const char *arg) {
+        char *end = nullptr;
+        errno = 0;
+        const unsigned long long n = std::strtoull(arg, &end, 10);
+        if (*arg == '\0' || *end != '\0' || errno != 0 || arg[0] == '-' || n == 0 ||
+            n > max_buffer_size) {
+            fail("invalid buffer size '" + std::string(arg) + "' (1 to " +
+                 std::to_string(max_buffer_size) + " bytes)");
+            return;
+        }
+        result.options.buffer_size = static_cast<size_t>(n);
+    }
+
+    void finish(behavior_choices &choices, std::optional<std::string> &from,
+                std::optional<std::string> &to, std::optional<std::string> &out,
+                std::optional<std::string> &dir) {
+        settings &s = result.options;
+        if (from)
+            s.fromcode = *from;
+        target_spec target{s.tocode};
+        if (to)
+            check(parse_target(*to, target));
+        s.tocode = target.codeset;
+        if (target.translit)
+            check(choices.unmappable("translit", "//TRANSLIT"));
+        if (target.ignore)
+            check(choices.drop_all("//IGNORE"));
+        s.behavior = choices.word();
+        s.output_file = out;
+        s.module_dir = dir;
+        if (result.what != action::convert)
+            return;
+        if (s.list) {
+            if (!s.inputs.empty() || out)
+                fail("-l/--list takes no files and no -o");
+            else
+                result.what = action::list;
+        }
+        if (s.inputs.empty())
+            s.inputs.push_back("-");
+    }
+};
+
+}  // namespace
+
+command_line parse_command_line(int argc, char **argv) {
+    reader r;
+    behavior_choices choices;
+    std::optional<std::string> from, to, out, dir;
+    bool help = false, version = false;
+    opterr = 0;
+    optind = 1;
+    int c;
+    while ((c = getopt_long(argc, argv, short_options, long_options, nullptr)) != -1) {
+        switch (c) {
+        case 'f': r.set_once(from, optarg, "-f"); break;
+        case 't': r.set_once(to, optarg, "-t"); break;
+        case 'o': r.set_once(out, optarg, "-o"); break;
+        case 'c': r.check(choices.drop_all("-c")); break;
+        case 'l': r.result.options.list = true; break;
+        case 'v': r.result.options.verbose = true; break;
+        case opt_module_dir: r.set_once(dir, optarg, "--module-dir"); break;
+        case opt_illegal: r.check(choices.illegal(optarg, "--illegal=" + std::string(optarg))); break;
+        case opt_unmappable:
+            r.check(choices.unmappable(optarg, "--unmappable=" + std::string(optarg)));
+            break;
+        case opt_restore_hex:
+            r.check(choices.restore_hex(optarg, "--restore-hex=" + std::string(optarg)));
+            break;
+        case opt_behavior:
+            r.check(choices.raw_word(optarg, "--behavior=" + std::string(optarg)));
+            break;
+        case opt_progress: r.progress(progress_mode::on); break;
+        case opt_no_progress: r.progress(progress_mode::off); break;
+        case opt_help: help = true; break;
+        case opt_version: version = true; break;
+        case opt_buffer_size: r.buffer_size(optarg); break;
+        case ':': r.fail("option " + offending_option(argv) + " needs a value"); break;
+        default: r.fail("unknown option " + offending_option(argv)); break;
+        }
+    }
+    for (int i = optind; i < argc; ++i)
+        r.result.options.inputs.emplace_back(argv[i]);
+    r.finish(choices, from, to, out, dir);
+    if (help || version)
+        r.result.what = help ? action::help : action::version;
+    return r.result;
+}
+
+}  // namespace icvconv

@@ -1,0 +1,50 @@
+#include "tools/icvconv/usage_text.h"
+
+namespace icvconv {
+
+constinit const std::string_view help_text =
+    R"(Usage: icvconv [-f FROM] [-t TO[//IGNORE][//TRANSLIT]] [OPTION...] [FILE...]
+Convert text from one codeset to another, by default from UCS-2LE to JOHAP92.
+The FILEs are converted in order; with none, or for "-", standard input.
+
+  -f, --from-code=NAME     codeset of the input (default UCS-2LE)
+  -t, --to-code=NAME       codeset of the output (default JOHAP92); the suffix
+                           //IGNORE works as -c, //TRANSLIT transliterates
+                           characters the output codeset lacks
+  -o, --output=FILE        write to FILE; it is replaced only when the whole
+                           conversion succeeds, and left as it was otherwise
+  -c                       drop illegal input and characters the output
+                           codeset lacks
+      --illegal=POLICY     illegal input: stop (default), discard,
+                           replace (with "?"), hex (as IL--XX per byte)
+      --unmappable=POLICY  characters the output codeset lacks: replace (with
+                           "?", default), discard, hex (as NI--XX per byte),
+                           translit
+      --restore-hex=KIND   turn hex strings in the input back into the bytes
+                           they stand for: illegal (IL--XX), non-id (NI--XX),
+                           both
+      --behavior=WORD      give the module's behaviour word as a number
+                           (for example 0x2400); replaces the options above
+  -l, --list               list the conversions found and their module files
+      --module-dir=DIRS    look for modules in DIRS (colon-separated) instead
+                           of $ICV_MODULE_PATH or the built-in folder
+  -v, --verbose            report bytes read and written and characters
+                           replaced, dropped or handled
+      --progress           show a progress bar on standard error
+      --no-progress        never show it (it shows by itself for files over
+                           64 MiB when standard error is a terminal)
+      --help               show this help and exit
+      --version            show the version and exit
+
+Exit status: 0 on success, 1 on illegal or incomplete input, 2 on a usage
+error, a missing module or an I/O error.
+
+Examples:
+  icvconv -o letter.johab letter.ucs2le
+  icvconv --illegal=hex --unmappable=hex < in.ucs2le > out.johab
+  icvconv -c -t JOHAP92//TRANSLIT notes.ucs2le notes2.ucs2le > notes.johab
+)";
+
+constinit const std::string_view version_text = "icvconv (johap92conv) " ICVCONV_VERSION "\n";
+
+}  // namespace icvconv
