@@ -5,9 +5,12 @@
 
 namespace icv {
 
+// With the fastest SIMD this machine has.
 run_result convert_ucs2le_johap92_run(generic_iconv_state *st, const run_request &request);
 
-// The same without SIMD, kept callable so that tests cover it on every machine.
+// With SSE2 only, and without SIMD: kept callable so that tests cover every
+// level on every machine.
+run_result convert_ucs2le_johap92_run_sse2(generic_iconv_state *st, const run_request &request);
 run_result convert_ucs2le_johap92_run_scalar(generic_iconv_state *st, const run_request &request);
 
 }  // namespace icv

@@ -1,5 +1,5 @@
-// The fast path (with SIMD and scalar) against the module that converts
-// character by character: every call must give the same result, errno,
+// The fast path (at each SIMD level, and scalar) against the module that
+// converts character by character: every call must give the same result, errno,
 // consumed input, output bytes and room.
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@ namespace {
 
 struct modules {
     loaded_module fast{ICV_TEST_MODULE_PATH};
+    loaded_module sse2{ICV_SSE2_MODULE_PATH};
     loaded_module scalar{ICV_SCALAR_MODULE_PATH};
     loaded_module reference{ICV_REFERENCE_MODULE_PATH};
 };
@@ -46,6 +47,9 @@ constexpr unsigned unit_pool[] = {
     0xF900, 0xFFE6, 0xF700, 0xF74D, 0xF74E, 0xF7BB, 0xF7BC, 0x00E9, 0x20AC, 0xFFFD, 0x00B7,
     0xD800, 0xDFFF, 0xFFFE, 0xFFFF, 0x0080, 0x007F};
 
+constexpr unsigned plain_table_units[] = {0x3131, 0x318E, 0x3400, 0x00A1, 0x4E00, 0xFF5E,
+                                          0xF900, 0xF700, 0xF7BB, 0x3000, 0x2500};
+
 constexpr uint32_t interesting_bits[] = {
     ICV_IGNORE_NULL,         ICV_REPLACE_INVALID,     ICV_ILLEGAL_DISCARD,
     ICV_ILLEGAL_REPLACE_HEX, ICV_ILLEGAL_RESTORE_HEX, ICV_NON_ID_DISCARD,
@@ -64,9 +68,15 @@ struct generator {
         const bool stretches = below(2) == 0;
         while (units.size() < length) {
             if (stretches && below(3) == 0) {
-                const unsigned base = below(2) ? 'a' : 0xAC00;
-                for (size_t k = below(20); k > 0; --k)
-                    units.push_back(base + static_cast<unsigned>(below(20)));
+                // ASCII, syllables, or both with table characters: the
+                // stretches that whole SIMD blocks take.
+                const size_t kind = below(3);
+                for (size_t k = below(40); k > 0; --k) {
+                    const size_t pick = kind == 2 ? below(3) : kind;
+                    units.push_back(pick == 0   ? 'a' + static_cast<unsigned>(below(26))
+                                    : pick == 1 ? 0xAC00 + static_cast<unsigned>(below(11172))
+                                                : plain_table_units[below(std::size(plain_table_units))]);
+                }
             } else {
                 units.push_back(unit_pool[below(std::size(unit_pool))]);
             }
@@ -115,21 +125,24 @@ void run_script(unsigned seed) {
     generator gen(seed);
     const uint32_t word = gen.behaviour();
     const bytes input = gen.input();
-    conversion fast(all().fast, word), scalar(all().scalar, word), ref(all().reference, word);
+    conversion fast(all().fast, word), sse2(all().sse2, word), scalar(all().scalar, word),
+        ref(all().reference, word);
+    conversion *const subjects[] = {&fast, &sse2, &scalar};
     size_t offset = 0;
     for (int step = 0; step < 40 && offset <= input.size(); ++step) {
         SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step) +
                      " word " + std::to_string(word) + " offset " + std::to_string(offset));
         const size_t action = gen.below(10);
-        call_result expected{}, got{}, got_scalar{};
+        call_result expected{};
+        std::vector<call_result> got;
         if (action == 0) {
             const size_t room = gen.below(2) ? 0 : gen.below(8);
             expected = reset(ref.m, ref.cd, room);
-            got = reset(fast.m, fast.cd, room);
-            got_scalar = reset(scalar.m, scalar.cd, room);
+            for (conversion *c : subjects)
+                got.push_back(reset(c->m, c->cd, room));
         } else if (action == 1) {
             int new_word = static_cast<int>(gen.behaviour());
-            for (conversion *c : {&fast, &scalar, &ref})
+            for (conversion *c : {&fast, &sse2, &scalar, &ref})
                 c->m.iconvctl(c->cd, ICV_SET_BEHAVIOR, &new_word);
             continue;
         } else {
@@ -139,16 +152,15 @@ void run_script(unsigned seed) {
                               input.begin() + static_cast<long>(offset + chunk));
             const size_t room = gen.room(piece.size());
             expected = convert(ref.m, ref.cd, piece, room);
-            got = convert(fast.m, fast.cd, piece, room);
-            got_scalar = convert(scalar.m, scalar.cd, piece, room);
+            for (conversion *c : subjects)
+                got.push_back(convert(c->m, c->cd, piece, room));
             offset += expected.consumed;
             if (expected.failed() && expected.error != E2BIG && expected.consumed == 0 &&
                 chunk == rest)
                 break;  // stopped for good at an illegal or incomplete character
         }
-        ASSERT_TRUE(same(expected, got)) << "fast " << describe(got) << "\nreference "
-                                         << describe(expected);
-        ASSERT_TRUE(same(expected, got_scalar)) << "scalar " << describe(got_scalar)
+        for (size_t k = 0; k < got.size(); ++k)
+            ASSERT_TRUE(same(expected, got[k])) << "subject " << k << ": " << describe(got[k])
                                                 << "\nreference " << describe(expected);
     }
 }
@@ -168,7 +180,7 @@ TEST(FastPath, MatchesTheCharacterLoopForEveryUnitAtEveryRoom) {
         for (size_t room : {size_t{1}, size_t{2}, size_t{3}, size_t{16}}) {
             conversion ref(all().reference, 0);
             const call_result expected = convert(ref.m, ref.cd, input, room);
-            for (const loaded_module *m : {&all().fast, &all().scalar}) {
+            for (const loaded_module *m : {&all().fast, &all().sse2, &all().scalar}) {
                 conversion c(*m, 0);
                 const call_result got = convert(c.m, c.cd, input, room);
                 ASSERT_TRUE(same(expected, got)) << "unit " << unit << " room " << room << "\n"
@@ -195,7 +207,7 @@ TEST(FastPath, MatchesTheCharacterLoopInOneShotCalls) {
                                outlen};
         };
         const call_result expected = one_shot(all().reference);
-        for (const loaded_module *m : {&all().fast, &all().scalar}) {
+        for (const loaded_module *m : {&all().fast, &all().sse2, &all().scalar}) {
             const call_result got = one_shot(*m);
             ASSERT_TRUE(same(expected, got)) << "case " << i << "\n"
                                              << describe(got) << "\n" << describe(expected);
