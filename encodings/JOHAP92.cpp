@@ -69,17 +69,15 @@ int read_johap92_char(generic_iconv_state *st, const unsigned char *inbuf, size_
 
 int output_johap92_char(generic_iconv_state *st, uint32_t inc, unsigned char *outbuf,
                         size_t outbytesleft) {
-    unsigned char bytes[4];
-    size_t count = 0;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        const auto byte = static_cast<unsigned char>(inc >> shift);
-        if (byte != 0 || count != 0 || shift == 0)
-            bytes[count++] = byte;
-    }
+    // From the highest byte that is not zero down; the lowest always.
+    const size_t count = inc <= 0xFF ? 1 : inc <= 0xFFFF ? 2 : inc <= 0xFFFFFF ? 3 : 4;
     if (count > outbytesleft) {
         st->status = E2BIG;
         return 0;
     }
+    unsigned char bytes[4];
+    for (size_t k = 0; k < count; ++k)
+        bytes[k] = static_cast<unsigned char>(inc >> (8 * (count - 1 - k)));
     std::memcpy(outbuf, bytes, count);
     return static_cast<int>(count);
 }
