@@ -19,14 +19,20 @@ constinit std::atomic<size_t> allocations{0};
 constinit std::atomic<size_t> resizes{0};
 constinit std::atomic<size_t> releases{0};
 
-void note(std::atomic<size_t> &counter) { counter.fetch_add(1, std::memory_order_relaxed); }
+void note(std::atomic<size_t> &counter) {
+    counter.fetch_add(1, std::memory_order_relaxed);
+}
 
 }  // namespace
 
 #if defined(ICV_TEST_ALLOCATOR_OWNED_BY_SANITIZER)
-bool allocation_counting_available() { return false; }
+bool allocation_counting_available() {
+    return false;
+}
 #else
-bool allocation_counting_available() { return true; }
+bool allocation_counting_available() {
+    return true;
+}
 #endif
 
 allocation_counts allocations_so_far() {

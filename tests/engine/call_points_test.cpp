@@ -11,7 +11,7 @@ using namespace icv::test;
 namespace {
 
 class CallPoints : public ::testing::Test {
-protected:
+  protected:
     engine_conversion conv;
     void SetUp() override {
         ASSERT_EQ(conv.opened, 1);
@@ -29,8 +29,8 @@ TEST_F(CallPoints, EachCharacterMarksTheSourceFirstAndTheTargetJustBeforeItsOutp
     const call_result r = conv.convert(text("ab"), 10);
     EXPECT_EQ(r.output, text("ab"));
     std::vector<recorded_call> one_character = {
-        source(call::src_save),      plain(call::src_read),    plain(call::src_to_ucs4),
-        plain(call::dst_from_ucs4), target(call::dst_save),   plain(call::dst_output)};
+        source(call::src_save),     plain(call::src_read),  plain(call::src_to_ucs4),
+        plain(call::dst_from_ucs4), target(call::dst_save), plain(call::dst_output)};
     std::vector<recorded_call> expected = one_character;
     expected.insert(expected.end(), one_character.begin(), one_character.end());
     EXPECT_EQ(calls(), expected);
@@ -43,8 +43,8 @@ TEST_F(CallPoints, AWriteThatFailsPartWayReturnsTheTargetAndThenTheSource) {
     EXPECT_EQ(r.room_left, 1u);
     EXPECT_EQ(r.consumed, 0u);
     const std::vector<recorded_call> expected = {
-        source(call::src_save),    plain(call::src_read),   plain(call::src_to_ucs4),
-        plain(call::dst_from_ucs4), target(call::dst_save), plain(call::dst_output),
+        source(call::src_save),     plain(call::src_read),     plain(call::src_to_ucs4),
+        plain(call::dst_from_ucs4), target(call::dst_save),    plain(call::dst_output),
         plain(call::dst_output),    target(call::dst_restore), source(call::src_restore)};
     EXPECT_EQ(calls(), expected);
 }

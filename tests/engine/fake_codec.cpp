@@ -33,12 +33,24 @@ int init_udata(call what, void **udata) {
     return 1;
 }
 
-int src_init(void **udata) { return init_udata(call::src_init, udata); }
-int dst_init(void **udata) { return init_udata(call::dst_init, udata); }
-int src_save(void *udata) { return record(call::src_save, udata), 1; }
-int src_restore(void *udata) { return record(call::src_restore, udata), 1; }
-int dst_save(void *udata) { return record(call::dst_save, udata), 1; }
-int dst_restore(void *udata) { return record(call::dst_restore, udata), 1; }
+int src_init(void **udata) {
+    return init_udata(call::src_init, udata);
+}
+int dst_init(void **udata) {
+    return init_udata(call::dst_init, udata);
+}
+int src_save(void *udata) {
+    return record(call::src_save, udata), 1;
+}
+int src_restore(void *udata) {
+    return record(call::src_restore, udata), 1;
+}
+int dst_save(void *udata) {
+    return record(call::dst_save, udata), 1;
+}
+int dst_restore(void *udata) {
+    return record(call::dst_restore, udata), 1;
+}
 
 int fail_with(generic_iconv_state *st, int error, int length) {
     st->status = error;
@@ -87,8 +99,7 @@ int src_read(generic_iconv_state *st, const unsigned char *in, size_t left, uint
     return read_bytes(st, in, left, inc);
 }
 
-int src_read_wide(generic_iconv_state *st, const unsigned char *in, size_t left,
-                  uint32_t *inc) {
+int src_read_wide(generic_iconv_state *st, const unsigned char *in, size_t left, uint32_t *inc) {
     record(call::src_read_wide);
     return read_bytes(st, in, left, inc);
 }
@@ -204,15 +215,16 @@ constexpr encoding_desc every_target_member() {
 
 void PrintTo(call c, std::ostream *os) {
     static constexpr const char *names[] = {
-        "src_init",  "src_save",      "src_restore",   "src_read",
-        "src_read_wide", "src_to_ucs4", "dst_init",    "dst_save",
-        "dst_restore", "dst_from_ucs4", "dst_output", "dst_output_wide",
-        "failing_init",
+        "src_init",    "src_save",        "src_restore",  "src_read",    "src_read_wide",
+        "src_to_ucs4", "dst_init",        "dst_save",     "dst_restore", "dst_from_ucs4",
+        "dst_output",  "dst_output_wide", "failing_init",
     };
     *os << names[static_cast<size_t>(c)];
 }
 
-std::span<const recorded_call> recorded_calls() { return {calls.data(), call_count}; }
+std::span<const recorded_call> recorded_calls() {
+    return {calls.data(), call_count};
+}
 
 size_t count_calls(call what) {
     size_t n = 0;
@@ -221,7 +233,9 @@ size_t count_calls(call what) {
     return n;
 }
 
-void clear_calls() { call_count = 0; }
+void clear_calls() {
+    call_count = 0;
+}
 
 int failing_init_udata(void **) {
     record(call::failing_init);

@@ -29,8 +29,18 @@ inline constexpr unsigned char unwritable = 0x7F;  // the writer fails, status u
 }  // namespace fake_byte
 
 enum class call {
-    src_init, src_save, src_restore, src_read, src_read_wide, src_to_ucs4,
-    dst_init, dst_save, dst_restore, dst_from_ucs4, dst_output, dst_output_wide,
+    src_init,
+    src_save,
+    src_restore,
+    src_read,
+    src_read_wide,
+    src_to_ucs4,
+    dst_init,
+    dst_save,
+    dst_restore,
+    dst_from_ucs4,
+    dst_output,
+    dst_output_wide,
     failing_init,
 };
 void PrintTo(call c, std::ostream *os);

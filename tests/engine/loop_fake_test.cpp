@@ -10,7 +10,8 @@ using namespace icv::test;
 namespace {
 
 constexpr size_t failed = call_failed;
-constexpr uint32_t illegal_bits = ICV_ILLEGAL_DISCARD | ICV_REPLACE_INVALID | ICV_ILLEGAL_REPLACE_HEX;
+constexpr uint32_t illegal_bits =
+    ICV_ILLEGAL_DISCARD | ICV_REPLACE_INVALID | ICV_ILLEGAL_REPLACE_HEX;
 
 // What one call under one behaviour word gives.
 struct outcome {
@@ -36,8 +37,8 @@ TEST(Loop, NullStateIsEbadfAndTouchesNothing) {
 
 TEST(Loop, AWriterThatFailsWithoutSayingWhyIsTakenAsLackOfRoom) {
     engine_conversion conv;
-    expect_call(conv.convert({'a', fake_byte::unwritable, 'b'}, 10),
-                {failed, E2BIG, 1, text("a")}, 10);
+    expect_call(conv.convert({'a', fake_byte::unwritable, 'b'}, 10), {failed, E2BIG, 1, text("a")},
+                10);
     EXPECT_EQ(conv.st.status, E2BIG);
 }
 
@@ -100,8 +101,8 @@ TEST(Loop, OneShotConversionsStopAtANulUnlessItIsIgnored) {
         SCOPED_TRACE(flags);
         engine_conversion conv(fake_source, fake_target, flags);
         conv.st.via_iconvstr = 1;
-        const expected_call want = flags ? expected_call{0, 0, 3, text("ab")}
-                                         : expected_call{0, 0, 1, text("a")};
+        const expected_call want =
+            flags ? expected_call{0, 0, 3, text("ab")} : expected_call{0, 0, 1, text("a")};
         expect_call(conv.convert({'a', 0, 'b'}, 10), want, 10);
     }
 }

@@ -43,10 +43,10 @@ bytes concat(std::initializer_list<bytes> parts) {
 // Something of every kind: ASCII, Hangul, a table symbol, the user-defined
 // area, characters JOHAP92 lacks (some the test plug-in transliterates),
 // illegal units, byte-order marks, a NUL, hex strings and an odd last byte.
-const bytes mixed = concat({ucs2le("Az"), ucs2le({0xAC00, 0xD7A3, 0x3000, 0xE000}),
-                            ucs2le({0x00E9, 0x20AC, 0x00E1, 0x00E8, 0x00E2, 0xFFFD}),
-                            ucs2le({0xD800, 0xFFFE, 0xFEFF, 0x0000}),
-                            ucs2le("IL--41NI--4aIL-"), bytes{0x41}});
+const bytes mixed =
+    concat({ucs2le("Az"), ucs2le({0xAC00, 0xD7A3, 0x3000, 0xE000}),
+            ucs2le({0x00E9, 0x20AC, 0x00E1, 0x00E8, 0x00E2, 0xFFFD}),
+            ucs2le({0xD800, 0xFFFE, 0xFEFF, 0x0000}), ucs2le("IL--41NI--4aIL-"), bytes{0x41}});
 const bytes held_at_end = ucs2le("xIL-");
 
 const uint32_t policy_words[] = {
@@ -66,7 +66,7 @@ const uint32_t policy_words[] = {
 };
 
 const iconv_call calls[] = {
-    {&mixed, 512}, {&mixed, 7},      {&mixed, 0},         {&held_at_end, 512},
+    {&mixed, 512}, {&mixed, 7},         {&mixed, 0},    {&held_at_end, 512},
     {nullptr, 1},  {&held_at_end, 512}, {nullptr, 512}, {nullptr, 0, false},
 };
 
@@ -81,10 +81,10 @@ TEST_P(NoAllocation, ConversionAndResetCallsNeverTouchTheAllocator) {
         ASSERT_NE(cd, reinterpret_cast<void *>(-1));
         for (size_t i = 0; i < std::size(calls); ++i) {
             const allocation_counts spent = count_during(m, cd, calls[i]);
-            EXPECT_EQ(spent.events(), 0u) << "flags 0x" << std::hex << flags << std::dec
-                                          << ", call " << i << ": " << spent.allocations
-                                          << " allocations, " << spent.resizes << " resizes, "
-                                          << spent.releases << " frees";
+            EXPECT_EQ(spent.events(), 0u)
+                << "flags 0x" << std::hex << flags << std::dec << ", call " << i << ": "
+                << spent.allocations << " allocations, " << spent.resizes << " resizes, "
+                << spent.releases << " frees";
         }
         m.close(cd);
     }

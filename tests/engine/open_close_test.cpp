@@ -30,7 +30,7 @@ const encoding_desc source_failing = with_failing_init(fake_source);
 const encoding_desc target_failing = with_failing_init(fake_target);
 
 class OpenClose : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         clear_calls();
         ASSERT_FALSE(plugin_loaded()) << "test plug-in loaded before the test";
@@ -70,9 +70,9 @@ TEST(OpenPreconditions, EachBrokenPreconditionStopsOnTheFirstAssertionItBreaks) 
         st.to_enc_udata = c.to_udata;
         st.from_wchar = c.from_wchar;
         st.to_wchar = c.to_wchar;
-        EXPECT_DEATH(_generic_iconv_open(&st),
-                     assertion_report(assertions[c.first_failing], "generic_iconv",
-                                      "_generic_iconv_open"));
+        EXPECT_DEATH(
+            _generic_iconv_open(&st),
+            assertion_report(assertions[c.first_failing], "generic_iconv", "_generic_iconv_open"));
     }
     EXPECT_DEATH(_generic_iconv_open(nullptr),
                  assertion_report(assertions[0], "generic_iconv", "_generic_iconv_open"));
@@ -131,26 +131,32 @@ TEST_F(OpenClose, FailingTargetInitFailsTheOpenAndCloseFreesTheSource) {
 }
 
 TEST_F(OpenClose, EntryGivesTheInvalidHandleAndLeavesNothingBehindWhenEitherSideFails) {
-    // A first open and close lets the dynamic loader fill its caches, which
-    // would otherwise look like memory left behind.
-    _icv_close(_icv_open());
     const std::pair<const encoding_desc *, const encoding_desc *> failing[] = {
         {&source_failing, &fake_target}, {&fake_source, &target_failing}};
     for (const auto &[from, to] : failing) {
         SCOPED_TRACE(from == &source_failing ? "source fails" : "target fails");
         const bind_icv_open binding(*from, *to);
+        // The dynamic loader keeps some memory of its own over the first
+        // rounds of loading the plug-in; that settles, while a leak of ours
+        // would grow with every open.
+        for (int round = 0; round < 2; ++round)
+            ASSERT_EQ(_icv_open_attr(0, nullptr), icv::invalid_handle);
         const allocation_counts before = allocations_so_far();
-        errno = 0;
-        void *const cd = _icv_open_attr(0x4000, nullptr);
-        const int error = errno;
+        void *cd = nullptr;
+        int error = 0;
+        for (int round = 0; round < 3; ++round) {
+            errno = 0;
+            cd = _icv_open_attr(0x4000, nullptr);
+            error = errno;
+        }
         const allocation_counts spent = allocations_so_far() - before;
         EXPECT_EQ(cd, icv::invalid_handle);
         EXPECT_EQ(error, ENOMEM);
         EXPECT_FALSE(plugin_loaded());
         if (allocation_counting_available()) {
             EXPECT_GT(spent.allocations, 0u) << "the counter must see the state being made";
-            EXPECT_EQ(spent.live(), 0) << spent.allocations << " allocated, " << spent.releases
-                                       << " freed";
+            EXPECT_EQ(spent.live(), 0)
+                << spent.allocations << " allocated, " << spent.releases << " freed";
         }
     }
 }

@@ -33,8 +33,8 @@ TEST(HexString, ShowsAtMostTheTwentyOneBytesTheOutputListHolds) {
     engine_conversion conv(fake_source, fake_target, illegal_hex);
     const call_result r = conv.convert({fake_byte::shows_24}, 200);
     EXPECT_EQ(r.result, 0u);
-    EXPECT_EQ(r.output, text(hex_groups("IL--", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
-                                                 14, 15, 16, 17, 18, 19, 20})));
+    EXPECT_EQ(r.output, text(hex_groups("IL--", {0,  1,  2,  3,  4,  5,  6,  7,  8,  9, 10,
+                                                 11, 12, 13, 14, 15, 16, 17, 18, 19, 20})));
 }
 
 TEST(HexString, MapsThePrefixOncePerStringAndTheDigitsPerByte) {

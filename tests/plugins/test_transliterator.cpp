@@ -14,21 +14,21 @@ constexpr size_t length_not_stored = static_cast<size_t>(-1);
 struct behaviour {
     uint32_t character;
     int result;
-    size_t value_count;                       // values stored
+    size_t value_count;  // values stored
     std::array<uint32_t, result_room> values;
-    size_t reported_length;                   // bytes, or length_not_stored
+    size_t reported_length;  // bytes, or length_not_stored
 };
 
 // Every character here is one that JOHAP92 lacks; any other character fails.
 constexpr behaviour behaviours[] = {
-    {0x00E9, 1, 1, {'e'}, 4},                                       // é: one value
-    {0x20AC, 1, 3, {'E', 'U', 'R'}, 12},                            // €: several values
-    {0x00E5, 1, 8, {'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a'}, 32},   // å: the whole room
-    {0x00E8, 1, 0, {}, 0},                                          // è: success, nothing
-    {0x00E1, 1, 2, {'a', 0x00E9}, 8},                 // á: second value not in JOHAP92
-    {0x00E2, 1, 8, {'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a'}, 36},   // â: length too long
-    {0x00E3, 1, 1, {'a'}, 6},                                       // ã: not whole values
-    {0x00E4, 1, 1, {'a'}, length_not_stored},                       // ä: length left unset
+    {0x00E9, 1, 1, {'e'}, 4},                                      // é: one value
+    {0x20AC, 1, 3, {'E', 'U', 'R'}, 12},                           // €: several values
+    {0x00E5, 1, 8, {'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a'}, 32},  // å: the whole room
+    {0x00E8, 1, 0, {}, 0},                                         // è: success, nothing
+    {0x00E1, 1, 2, {'a', 0x00E9}, 8},  // á: second value not in JOHAP92
+    {0x00E2, 1, 8, {'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a'}, 36},  // â: length too long
+    {0x00E3, 1, 1, {'a'}, 6},                                      // ã: not whole values
+    {0x00E4, 1, 1, {'a'}, length_not_stored},                      // ä: length left unset
 };
 
 constinit std::atomic<size_t> calls{0};

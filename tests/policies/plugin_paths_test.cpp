@@ -13,7 +13,9 @@ using namespace icv::test;
 
 namespace {
 
-generic_iconv_state &state_of(void *cd) { return *static_cast<generic_iconv_state *>(cd); }
+generic_iconv_state &state_of(void *cd) {
+    return *static_cast<generic_iconv_state *>(cd);
+}
 
 // Looks without loading: a handle found this way is given back at once.
 bool library_loaded(const char *path) {
@@ -35,7 +37,7 @@ size_t plugin_calls() {
 }
 
 class TestPlugin : public module_conversion_test {
-protected:
+  protected:
     TestPlugin() : module_conversion_test(ICV_TESTPLUGIN_MODULE_PATH) {}
 };
 
@@ -81,10 +83,12 @@ TEST_F(TestPlugin, IsAskedOnlyWhenTransliterationDecidesForACharacterTheTargetLa
     const word_case cases[] = {
         {0, ucs2le({0x00E9}), {1, 0, 2, text("?")}},
         {ICV_NON_ID_DISCARD | ICV_NON_ID_TRANSLITERATE, ucs2le({0x00E9}), {1, 0, 2, {}}},
-        {ICV_NON_ID_REPLACE_HEX | ICV_NON_ID_TRANSLITERATE, ucs2le({0x00E9}),
+        {ICV_NON_ID_REPLACE_HEX | ICV_NON_ID_TRANSLITERATE,
+         ucs2le({0x00E9}),
          {1, 0, 2, text("NI--E9NI--00")}},
         {ICV_NON_ID_TRANSLITERATE, ucs2le({0xD800}), {call_failed, EILSEQ, 0, {}}},
-        {ICV_NON_ID_TRANSLITERATE | ICV_ILLEGAL_REPLACE_HEX, ucs2le({0xD800}),
+        {ICV_NON_ID_TRANSLITERATE | ICV_ILLEGAL_REPLACE_HEX,
+         ucs2le({0xD800}),
          {0, 0, 2, text("IL--00IL--D8")}},
         {ICV_NON_ID_TRANSLITERATE, ucs2le("Ab"), {0, 0, 4, text("Ab")}},
     };

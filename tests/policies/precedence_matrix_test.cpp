@@ -54,8 +54,8 @@ expected_call handled(const std::string &replacement, size_t result) {
 }
 
 expected_call illegal_outcome(uint32_t word, const character &c) {
-    switch (deciding_bit(word, {ICV_ILLEGAL_DISCARD, ICV_REPLACE_INVALID,
-                                ICV_ILLEGAL_REPLACE_HEX})) {
+    switch (
+        deciding_bit(word, {ICV_ILLEGAL_DISCARD, ICV_REPLACE_INVALID, ICV_ILLEGAL_REPLACE_HEX})) {
         case ICV_ILLEGAL_DISCARD:
             return handled("", 0);
         case ICV_REPLACE_INVALID:
@@ -80,7 +80,7 @@ expected_call non_identical_outcome(uint32_t word, const character &c) {
 }
 
 class PolicyMatrix : public ::testing::Test {
-protected:
+  protected:
     loaded_module m;  // its plug-in path holds no plug-in
 
     call_result convert_with(uint32_t word, const bytes &input) {
@@ -131,9 +131,10 @@ TEST_F(PolicyMatrix, OneShotConversionsHonourOnlyReplaceInvalid) {
                              : expected_call{call_failed, EINVAL, 2, text("A")},
                     policy_room);
         for (const character &c : illegal_characters)
-            expect_call(one_shot(m, between_neighbours(c.unit), policy_room, flags),
-                        replaces ? handled("?", 0) : expected_call{call_failed, EILSEQ, 2, text("A")},
-                        policy_room);
+            expect_call(
+                one_shot(m, between_neighbours(c.unit), policy_room, flags),
+                replaces ? handled("?", 0) : expected_call{call_failed, EILSEQ, 2, text("A")},
+                policy_room);
         for (const character &c : non_identical_characters)
             expect_call(one_shot(m, between_neighbours(c.unit), policy_room, flags),
                         handled("?", 1), policy_room);
