@@ -4,7 +4,6 @@
 #include <bit>
 
 #if defined(__x86_64__)
-#include <sys/platform/x86.h>
 #include <tmmintrin.h>
 #endif
 
@@ -128,7 +127,9 @@ constinit const std::array<uint8_t, 256> block_lengths = make_lengths();
 
 #if defined(__x86_64__)
 
-bool have_ssse3() { return x86_cpu_active(x86_cpu_SSSE3); }
+// The compiler's own query: glibc's <sys/platform/x86.h> uses C's _Bool,
+// which clang++ rejects.
+bool have_ssse3() { return __builtin_cpu_supports("ssse3"); }
 
 [[gnu::target("ssse3")]] block_stop convert_blocks_ssse3(const unsigned char *in,
                                                                 size_t units, unsigned char *out,
