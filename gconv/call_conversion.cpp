@@ -67,7 +67,7 @@ run_outcome call_conversion::run(cursor &c, bool skip_illegal) noexcept {
         // What the C library's own steps do under //IGNORE: pass over the
         // character and count it; the caller still reports illegal input
         // once the rest is converted.
-        c.in += source_char_bytes;
+        c.in += ucs2_char_bytes;
         ++outcome.irreversible;
         outcome.skipped_illegal = true;
         outcome.reason = stop::input_used_up;

@@ -1,7 +1,10 @@
 // The three functions through which the C library's iconv drives this
-// module as the step from UCS-2LE to JOHAP92. The step is shared by every
-// descriptor that uses it, so it keeps nothing of its own; what a descriptor
-// needs between calls lives in its step data.
+// module as the step from its internal UCS-4 form to JOHAP92. The C library
+// passes //TRANSLIT on only to steps that read its internal form, and it
+// reaches that form from UCS-2LE and every other set with steps of its own.
+// The step is shared by every descriptor that uses it, so it keeps nothing
+// of its own; what a descriptor needs between calls lives in its step data.
+#include <dlfcn.h>
 #include <gconv.h>
 #include <strings.h>
 
@@ -9,6 +12,7 @@
 
 #include "gconv/bridge_limits.h"
 #include "gconv/step_conversion.h"
+#include "generic_iconv/engine_internal.h"
 #include "generic_iconv/generic_iconv.h"
 
 namespace icv::gconv {
@@ -44,17 +48,21 @@ using namespace icv::gconv;
 extern "C" ICV_EXPORT int gconv_init(__gconv_step *step) {
     if (!serves(step))
         return __GCONV_NOCONV;
-    step->__min_needed_from = source_char_bytes;
-    step->__max_needed_from = source_char_bytes;
+    step->__min_needed_from = internal_char_bytes;
+    step->__max_needed_from = internal_char_bytes;
     step->__min_needed_to = 1;
     step->__max_needed_to = max_output_bytes;
     step->__stateful = 0;
-    step->__data = nullptr;
+    // Every gconv call opens the module, and with it the plug-in; held open
+    // for the step's life, the plug-in is loaded once instead of every call.
+    step->__data = dlopen(icv::translit_plugin_path, RTLD_LAZY);
     return __GCONV_OK;
 }
 
-// gconv_init allocates nothing, so there is nothing to free.
-extern "C" ICV_EXPORT void gconv_end(__gconv_step *) {}
+extern "C" ICV_EXPORT void gconv_end(__gconv_step *step) {
+    if (step->__data != nullptr)
+        dlclose(step->__data);
+}
 
 extern "C" ICV_EXPORT int gconv(__gconv_step *, __gconv_step_data *data,
                                 const unsigned char **inptrp, const unsigned char *inend,

@@ -13,7 +13,7 @@ struct step_result {
     size_t irreversible;  // to add to the caller's count
 };
 
-// Converts c under the descriptor's gconv flags. A character held from the
+// Converts c, internal text, under the descriptor's gconv flags. A character held from the
 // previous call is finished first; with consume_incomplete a character cut
 // off at the end is held rather than left in the input.
 step_result convert_step(cursor &c, int gconv_flags, held_bytes held, bool consume_incomplete);

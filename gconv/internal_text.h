@@ -1,0 +1,25 @@
+// The C library's internal UCS-4 text turned into the UCS-2LE the module
+// reads, one character for one character, so that positions carry over.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace icv::gconv {
+
+// A UCS-2 character stands for itself, surrogates and non-characters
+// included, and the module judges it. A character beyond U+FFFF, which
+// UCS-2 cannot carry and JOHAP92 lacks, becomes U+FFFD, which JOHAP92 lacks
+// too: the module replaces, drops and counts it as any character JOHAP92
+// lacks. A value beyond Unicode becomes U+FFFF, which the module rejects as
+// illegal.
+constexpr uint16_t ucs2_unit_for(uint32_t ucs4) {
+    if (ucs4 <= 0xFFFF)
+        return static_cast<uint16_t>(ucs4);
+    return ucs4 <= 0x10FFFF ? 0xFFFD : 0xFFFF;
+}
+
+// Writes `count` characters of internal text as 2 * count bytes of UCS-2LE.
+void internal_to_ucs2le(const unsigned char *internal, size_t count, unsigned char *ucs2le);
+
+}  // namespace icv::gconv

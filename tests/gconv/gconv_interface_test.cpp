@@ -1,0 +1,263 @@
+// The bridge's three functions called the way the C library calls them,
+// including what iconv(3) never asks for: output through outbufstart,
+// consumed incomplete input, a flush, a step that is not the last.
+#include <dlfcn.h>
+#include <gconv.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "tests/support/loaded_module.h"
+
+using namespace icv::test;
+
+namespace {
+
+struct bridge {
+    void *handle;
+    __gconv_init_fct init;
+    __gconv_end_fct end;
+    __gconv_fct convert;
+
+    explicit bridge(const std::string &path) {
+        handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr)
+            throw std::runtime_error("cannot load " + path + ": " + dlerror());
+        init = reinterpret_cast<__gconv_init_fct>(dlsym(handle, "gconv_init"));
+        end = reinterpret_cast<__gconv_end_fct>(dlsym(handle, "gconv_end"));
+        convert = reinterpret_cast<__gconv_fct>(dlsym(handle, "gconv"));
+        if (init == nullptr || end == nullptr || convert == nullptr)
+            throw std::runtime_error("the bridge lacks a gconv function");
+    }
+    ~bridge() { dlclose(handle); }
+    bridge(const bridge &) = delete;
+    bridge &operator=(const bridge &) = delete;
+};
+
+// Text in the C library's internal form: UCS-4 in this machine's byte order.
+bytes internal(std::initializer_list<char32_t> text) {
+    bytes b;
+    for (char32_t c : text) {
+        const auto *p = reinterpret_cast<const unsigned char *>(&c);
+        b.insert(b.end(), p, p + sizeof c);
+    }
+    return b;
+}
+
+bytes internal(const std::string &ascii) {
+    bytes b;
+    for (unsigned char c : ascii)
+        b.insert(b.end(), {c, 0, 0, 0});
+    return b;
+}
+
+const std::string default_bridge = ICV_GCONV_DIR "/JOHAP92.so";
+const std::string testplugin_bridge = ICV_GCONV_TESTPLUGIN_DIR "/JOHAP92.so";
+
+// A step as the C library creates it for the names of gconv-modules, and the
+// step data of one descriptor with `room` bytes of output.
+struct descriptor {
+    std::string from = "INTERNAL", to = "JOHAP92//";
+    __gconv_step step{};
+    __gconv_step_data data{};
+    unsigned char out[64] = {};
+
+    descriptor(const bridge &b, size_t room, int flags = 0) {
+        step.__from_name = from.data();
+        step.__to_name = to.data();
+        if (b.init(&step) != __GCONV_OK)
+            throw std::runtime_error("gconv_init refuses the step");
+        data.__outbuf = out;
+        data.__outbufend = out + room;
+        data.__flags = __GCONV_IS_LAST | flags;
+        data.__statep = &data.__state;
+    }
+    bytes written() const { return bytes(std::begin(out), std::begin(out) + (data.__outbuf - out)); }
+};
+
+struct call {
+    int status;
+    size_t consumed;
+    size_t irreversible;
+};
+
+call convert(const bridge &b, descriptor &d, const bytes &input, int consume_incomplete = 0) {
+    const unsigned char *in = input.data();
+    size_t irreversible = 0;
+    const int status = b.convert(&d.step, &d.data, &in, input.data() + input.size(), nullptr,
+                                 &irreversible, 0, consume_incomplete);
+    return {status, static_cast<size_t>(in - input.data()), irreversible};
+}
+
+TEST(GconvInterface, ExportsOnlyTheThreeGconvFunctions) {
+    const bridge b(default_bridge);
+    for (const char *name : {"_icv_open", "_icv_open_attr", "_icv_iconv", "_icv_close",
+                             "_icv_iconvctl", "_icv_iconvstr", "_generic_iconv_open",
+                             "_generic_iconv", "ucs2le_desc", "johap92_desc", "utf2njh_tbl",
+                             "njh2utf_tbl"})
+        EXPECT_EQ(dlsym(b.handle, name), nullptr) << name;
+}
+
+TEST(GconvInterface, InitAcceptsOnlyItsOwnPair) {
+    const bridge b(default_bridge);
+    struct names {
+        std::string from, to;
+        int status;
+    };
+    for (names n : {names{"INTERNAL", "JOHAP92//", __GCONV_OK},
+                    names{"internal", "johap92//", __GCONV_OK},
+                    names{"ISO-10646/UCS2/", "JOHAP92//", __GCONV_NOCONV},
+                    names{"INTERNAL", "JOHAB//", __GCONV_NOCONV}}) {
+        SCOPED_TRACE(n.from + " to " + n.to);
+        __gconv_step step{};
+        step.__from_name = n.from.data();
+        step.__to_name = n.to.data();
+        ASSERT_EQ(b.init(&step), n.status);
+        if (n.status != __GCONV_OK)
+            continue;
+        EXPECT_EQ(step.__min_needed_from, 4);
+        EXPECT_EQ(step.__max_needed_from, 4);
+        EXPECT_EQ(step.__min_needed_to, 1);
+        EXPECT_EQ(step.__max_needed_to, 16);  // eight transliterated characters of two bytes
+        EXPECT_EQ(step.__stateful, 0);
+        b.end(&step);
+    }
+}
+
+// Statuses, consumption and the irreversible count under the gconv flags.
+struct flag_case {
+    std::string name;
+    int flags;
+    bytes input;
+    size_t room;
+    call expected;
+    bytes output;
+};
+
+TEST(GconvInterface, ConvertsUnderEachFlagAsTheCLibraryExpects) {
+    const bytes lacking_and_illegal = internal({'A', 0x00E9, 0xD800, 'B'});
+    const std::vector<flag_case> cases = {
+        {"plain", 0, internal({0xAC00, 'A'}), 64, {__GCONV_EMPTY_INPUT, 8, 0}, {0x88, 0x61, 'A'}},
+        {"lacking characters counted", 0, internal({0x00E9, 0x20AC}), 64,
+         {__GCONV_EMPTY_INPUT, 8, 2}, text("??")},
+        {"beyond UCS-2: lacking too", 0, internal({0x1F600, 'A'}), 64,
+         {__GCONV_EMPTY_INPUT, 8, 1}, text("?A")},
+        {"beyond Unicode: illegal", 0, internal({'A', 0x110000}), 64,
+         {__GCONV_ILLEGAL_INPUT, 4, 0}, text("A")},
+        {"illegal input stops", 0, lacking_and_illegal, 64, {__GCONV_ILLEGAL_INPUT, 8, 1},
+         text("A?")},
+        {"//IGNORE passes it over, counts it and reports it", __GCONV_IGNORE_ERRORS,
+         lacking_and_illegal, 64, {__GCONV_ILLEGAL_INPUT, 16, 2}, text("AB")},
+        {"//IGNORE with the room full after it", __GCONV_IGNORE_ERRORS,
+         internal({'A', 0xD800, 'B', 'C'}), 2, {__GCONV_FULL_OUTPUT, 12, 1}, text("AB")},
+        {"incomplete input stays", 0, {'A', 0, 0, 0, 'B', 0}, 64,
+         {__GCONV_INCOMPLETE_INPUT, 4, 0}, text("A")},
+        {"full output", 0, internal({0xAC00, 0xAC00}), 3, {__GCONV_FULL_OUTPUT, 4, 0},
+         {0x88, 0x61}},
+        {"no room at all", 0, internal("A"), 0, {__GCONV_FULL_OUTPUT, 0, 0}, {}},
+        {"no input", 0, {}, 64, {__GCONV_EMPTY_INPUT, 0, 0}, {}},
+    };
+    const bridge b(default_bridge);
+    for (const flag_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        descriptor d(b, c.room, c.flags);
+        const call r = convert(b, d, c.input);
+        EXPECT_EQ(r.status, c.expected.status);
+        EXPECT_EQ(r.consumed, c.expected.consumed);
+        EXPECT_EQ(r.irreversible, c.expected.irreversible);
+        EXPECT_EQ(d.written(), c.output);
+    }
+}
+
+TEST(GconvInterface, TransliterationWinsOverDroppingUnderBothFlags) {
+    const bridge b(testplugin_bridge);
+    descriptor d(b, 64, __GCONV_TRANSLIT | __GCONV_IGNORE_ERRORS);
+    // é has a transliteration, ÿ has none and gets the replacement.
+    const call r = convert(b, d, internal({0x00E9, 0x00FF, 'A'}));
+    EXPECT_EQ(r.status, __GCONV_EMPTY_INPUT);
+    EXPECT_EQ(r.irreversible, 2u);
+    EXPECT_EQ(d.written(), text("e?A"));
+}
+
+TEST(GconvInterface, WritesThroughOutbufstartWhenGiven) {
+    const bridge b(default_bridge);
+    descriptor d(b, 64);
+    unsigned char *start = d.out + 10;
+    const bytes input = internal("AB");
+    const unsigned char *in = input.data();
+    size_t irreversible = 0;
+    ASSERT_EQ(b.convert(&d.step, &d.data, &in, input.data() + input.size(), &start,
+                        &irreversible, 0, 0),
+              __GCONV_EMPTY_INPUT);
+    EXPECT_EQ(start, d.out + 12);
+    EXPECT_EQ(d.data.__outbuf, d.out);
+    EXPECT_EQ(bytes(d.out + 10, d.out + 12), text("AB"));
+}
+
+TEST(GconvInterface, CountsItsInvocationsButNotFlushes) {
+    const bridge b(default_bridge);
+    descriptor d(b, 64);
+    convert(b, d, internal("A"));
+    convert(b, d, internal("B"));
+    size_t irreversible = 0;
+    EXPECT_EQ(b.convert(&d.step, &d.data, nullptr, nullptr, nullptr, &irreversible, 1, 0),
+              __GCONV_EMPTY_INPUT);
+    EXPECT_EQ(d.data.__invocation_counter, 2);
+    EXPECT_EQ(d.written(), text("AB"));  // the flush writes nothing
+}
+
+TEST(GconvInterface, HoldsAConsumedIncompleteCharacterForTheNextCall) {
+    const bridge b(default_bridge);
+    descriptor d(b, 64);
+    // The first call ends two bytes into U+AC00.
+    const bytes whole = internal({'A', 0xAC00, 'B'});
+    const bytes first_part(whole.begin(), whole.begin() + 6), rest(whole.begin() + 6, whole.end());
+    const call first = convert(b, d, first_part, 1);
+    EXPECT_EQ(first.status, __GCONV_EMPTY_INPUT);
+    EXPECT_EQ(first.consumed, 6u);
+    EXPECT_NE(d.data.__state.__count, 0);
+    // With no room the held character waits.
+    d.data.__outbufend = d.data.__outbuf;
+    EXPECT_EQ(convert(b, d, rest, 1).status, __GCONV_FULL_OUTPUT);
+    d.data.__outbufend = d.out + sizeof d.out;
+    const call second = convert(b, d, rest, 1);
+    EXPECT_EQ(second.status, __GCONV_EMPTY_INPUT);
+    EXPECT_EQ(second.consumed, rest.size());
+    EXPECT_EQ(d.data.__state.__count, 0);
+    EXPECT_EQ(d.written(), (bytes{'A', 0x88, 0x61, 'B'}));
+}
+
+TEST(GconvInterface, AFlushDropsAHeldByte) {
+    const bridge b(default_bridge);
+    descriptor d(b, 64);
+    convert(b, d, {'A', 0, 0, 0, 0x00}, 1);
+    size_t irreversible = 0;
+    b.convert(&d.step, &d.data, nullptr, nullptr, nullptr, &irreversible, 1, 0);
+    EXPECT_EQ(d.data.__state.__count, 0);
+    EXPECT_EQ(convert(b, d, internal("B")).consumed, 4u);
+    EXPECT_EQ(d.written(), text("AB"));
+}
+
+TEST(GconvInterface, RefusesToBeFollowedByAnotherStep) {
+    const bridge b(default_bridge);
+    descriptor d(b, 64);
+    d.data.__flags &= ~__GCONV_IS_LAST;
+    EXPECT_EQ(convert(b, d, internal("A")).status, __GCONV_INTERNAL_ERROR);
+    EXPECT_EQ(d.written(), bytes{});
+}
+
+TEST(GconvInterface, LeavesErrnoAndANullCountAlone) {
+    const bridge b(default_bridge);
+    descriptor d(b, 64);
+    const bytes input = internal({'A', 0xD800});
+    const unsigned char *in = input.data();
+    errno = 1234;
+    EXPECT_EQ(b.convert(&d.step, &d.data, &in, input.data() + input.size(), nullptr, nullptr, 0,
+                        0),
+              __GCONV_ILLEGAL_INPUT);
+    EXPECT_EQ(errno, 1234);
+    EXPECT_EQ(d.written(), text("A"));
+}
+
+}  // namespace

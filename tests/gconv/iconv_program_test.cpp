@@ -1,0 +1,220 @@
+// The system's iconv program converting through the bridge: its output must
+// be the module's own, byte for byte, directly from UCS-2LE and through the C
+// library's own steps from UTF-8; on faults it must behave exactly as it
+// does with the C library's own conversions.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "tests/gconv/run_program.h"
+#include "tests/gconv/texts.h"
+
+using namespace icv::test;
+
+namespace {
+
+// The environment of every run: the bridge's folder, messages untranslated,
+// and under the sanitizers their runtime, which the uninstrumented program
+// must load before the bridge.
+std::vector<std::string> environment_for(const std::string &gconv_dir) {
+    std::vector<std::string> env = {"GCONV_PATH=" + gconv_dir, "LC_ALL=C"};
+    if (std::string(ICV_SANITIZER_PRELOAD).size() != 0) {
+        env.push_back("LD_PRELOAD=" ICV_SANITIZER_PRELOAD);
+        env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    }
+    return env;
+}
+
+program_result iconv_program(const std::vector<std::string> &args, const std::string &file,
+                             const std::string &gconv_dir = ICV_GCONV_DIR) {
+    std::vector<std::string> argv = {"iconv"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.push_back(file);
+    return run_program(ICV_ICONV_PROGRAM, argv, environment_for(gconv_dir));
+}
+
+// The command-line converter of this product, once it is built.
+std::optional<program_result> icvconv(const std::vector<std::string> &args,
+                                      const std::string &file) {
+    const std::string path = ICV_ICVCONV;
+    if (path.empty() || !std::filesystem::exists(path))
+        return std::nullopt;
+    std::vector<std::string> argv = {"icvconv"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.push_back(file);
+    return run_program(path, argv, environment_for(ICV_GCONV_DIR));
+}
+
+std::string text_of(const bytes &b) { return std::string(b.begin(), b.end()); }
+
+// Converts `text` through the bridge from UCS-2LE and from UTF-8, and with
+// icvconv, and expects the module's own output each time.
+void expect_module_output(const std::string &name, const code_points &text) {
+    SCOPED_TRACE(name);
+    const bytes ucs2le = ucs2le_of(text);
+    const bytes expected = module_output(ucs2le);
+    const std::string ucs2le_file = write_temp_file(name + ".ucs2le", ucs2le);
+    const std::string utf8_file = write_temp_file(name + ".utf8", utf8_of(text));
+    for (const auto &[from, file] : {std::pair{"UCS-2LE", ucs2le_file}, {"UTF-8", utf8_file}}) {
+        SCOPED_TRACE(from);
+        const program_result r = iconv_program({"-f", from, "-t", "JOHAP92"}, file);
+        EXPECT_EQ(r.exit_status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(r.out == expected) << r.out.size() << " bytes, expected " << expected.size();
+    }
+    if (const std::optional<program_result> r = icvconv({}, ucs2le_file)) {
+        SCOPED_TRACE("icvconv");
+        EXPECT_EQ(r->exit_status, 0) << r->err;
+        EXPECT_TRUE(r->out == expected) << r->out.size() << " bytes, expected " << expected.size();
+    }
+}
+
+TEST(IconvProgram, ConvertsEachFixtureAsTheModuleDoes) {
+    for (const fixture &f : fixtures())
+        expect_module_output(f.name, f.text);
+}
+
+TEST(IconvProgram, ConvertsALargeGeneratedTextAsTheModuleDoes) {
+    // 4 MiB of UCS-2LE: many times every buffer the C library uses.
+    expect_module_output("large", generated_text(2 << 20, 20260101));
+}
+
+TEST(IconvProgram, ConvertsTheSampleToItsJohap92Form) {
+    const std::string sample = ICV_SAMPLE_DIR "/sample.ucs2le";
+    if (!std::filesystem::exists(sample))
+        GTEST_SKIP() << "no sample in " ICV_SAMPLE_DIR;
+    const program_result r = iconv_program({"-f", "UCS-2LE", "-t", "JOHAP92"}, sample);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_TRUE(r.out == module_output(read_bytes(sample)));
+    const std::string expected = ICV_SAMPLE_DIR "/sample.johap92";
+    if (std::filesystem::exists(expected)) {
+        EXPECT_TRUE(r.out == read_bytes(expected));
+    }
+}
+
+TEST(IconvProgram, FindsTheConversionUnderItsAliases) {
+    const std::string file = write_temp_file("alias.ucs2le", ucs2le_of({0xAC00, 'A'}));
+    for (const auto &[from, to] : {std::pair{"UCS-2LE", "JOHAP-92"}, {"ucs-2le", "johap92"},
+                                   {"UNICODELITTLE", "JOHAP_92"}}) {
+        SCOPED_TRACE(std::string(from) + " to " + to);
+        const program_result r = iconv_program({"-f", from, "-t", to}, file);
+        EXPECT_EQ(r.exit_status, 0) << r.err;
+        EXPECT_EQ(r.out, (bytes{0x88, 0x61, 0x41}));
+    }
+}
+
+TEST(IconvProgram, LeavesTheCLibrarysOwnUcs2leConversionsAlone) {
+    const std::string file = write_temp_file("own.utf8", text("Ab"));
+    const program_result r = iconv_program({"-f", "UTF-8", "-t", "UCS-2LE"}, file);
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(r.out, ucs2le("Ab"));
+}
+
+// Faults in input that is otherwise ASCII, which JOHAP92 and ISO-8859-1 write
+// alike: whatever iconv shows for the C library's own step to ISO-8859-1
+// (output, message, exit status) it must show for the bridge.
+struct fault_case {
+    std::string name;
+    bytes input;
+    std::vector<std::string> options;
+    std::string target_suffix;
+};
+
+bytes with_illegal_units_every(size_t step, size_t count) {
+    bytes b;
+    for (size_t i = 0; i < count; ++i) {
+        const bool illegal = i % step == step / 2;
+        b.push_back(illegal ? 0x00 : static_cast<unsigned char>('a' + i % 26));
+        b.push_back(illegal ? 0xD8 : 0x00);
+    }
+    return b;
+}
+
+const bytes illegal_in_middle = ucs2le({'A', 'B', 0xD800, 'C'});
+const bytes illegal_noncharacter = ucs2le({'A', 0xFFFF, 'B', 0xFFFE});
+const bytes odd_last_byte = {'A', 0, 'B', 0, 'C'};
+const bytes illegal_then_odd_byte = {'A', 0, 0x00, 0xDC, 'B', 0, 'C'};
+
+TEST(IconvProgram, ReportsFaultsAsForTheCLibrarysOwnConversions) {
+    const std::vector<fault_case> cases = {
+        {"illegal", illegal_in_middle, {}, ""},
+        {"noncharacters", illegal_noncharacter, {}, ""},
+        {"illegal, //IGNORE", illegal_in_middle, {}, "//IGNORE"},
+        {"noncharacters, //IGNORE", illegal_noncharacter, {}, "//IGNORE"},
+        {"illegal, -c", illegal_in_middle, {"-c"}, ""},
+        {"incomplete", odd_last_byte, {}, ""},
+        {"incomplete, -c", odd_last_byte, {"-c"}, ""},
+        {"illegal and incomplete, //IGNORE", illegal_then_odd_byte, {}, "//IGNORE"},
+        {"illegal and incomplete, -c", illegal_then_odd_byte, {"-c"}, ""},
+        {"large, illegal", with_illegal_units_every(70001, 1 << 20), {}, ""},
+        {"large, illegal, //IGNORE", with_illegal_units_every(997, 1 << 20), {}, "//IGNORE"},
+        {"large, illegal, -c", with_illegal_units_every(997, 1 << 20), {"-c"}, ""},
+    };
+    for (const fault_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = write_temp_file("fault.ucs2le", c.input);
+        auto run_to = [&](const std::string &target) {
+            std::vector<std::string> args = c.options;
+            for (const char *a : {"-f", "UCS-2LE", "-t"})
+                args.push_back(a);
+            args.push_back(target + c.target_suffix);
+            return iconv_program(args, file);
+        };
+        const program_result own = run_to("ISO-8859-1");
+        const program_result bridge = run_to("JOHAP92");
+        EXPECT_EQ(bridge.exit_status, own.exit_status);
+        EXPECT_EQ(bridge.err, own.err);
+        EXPECT_TRUE(bridge.out == own.out) << text_of(bridge.out).substr(0, 80) << "\nexpected\n"
+                                           << text_of(own.out).substr(0, 80);
+    }
+}
+
+TEST(IconvProgram, NamesTheFaultAndItsPosition) {
+    const std::string file = write_temp_file("illegal.ucs2le", illegal_in_middle);
+    const program_result r = iconv_program({"-f", "UCS-2LE", "-t", "JOHAP92"}, file);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, "iconv: illegal input sequence at position 4\n");
+    EXPECT_EQ(text_of(r.out), "AB");
+}
+
+// Characters JOHAP92 lacks are no fault in this product: they are replaced,
+// dropped or transliterated, and iconv succeeds.
+struct lacking_case {
+    std::string name;
+    std::vector<std::string> args;
+    std::string gconv_dir;
+    std::string expected;
+};
+
+TEST(IconvProgram, ReplacesDropsOrTransliteratesCharactersJohap92Lacks) {
+    const std::string file = write_temp_file("lacking.ucs2le", ucs2le({'A', 0x00E9, 'B', 0x20AC}));
+    const std::vector<lacking_case> cases = {
+        {"replaced", {"-t", "JOHAP92"}, ICV_GCONV_DIR, "A?B?"},
+        {"//IGNORE drops", {"-t", "JOHAP92//IGNORE"}, ICV_GCONV_DIR, "AB"},
+        {"-c drops", {"-c", "-t", "JOHAP92"}, ICV_GCONV_DIR, "AB"},
+        {"//TRANSLIT", {"-t", "JOHAP92//TRANSLIT"}, ICV_GCONV_TESTPLUGIN_DIR, "AeBEUR"},
+        {"//TRANSLIT//IGNORE transliterates",
+         {"-t", "JOHAP92//TRANSLIT//IGNORE"},
+         ICV_GCONV_TESTPLUGIN_DIR,
+         "AeBEUR"},
+    };
+    for (const lacking_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"-f", "UCS-2LE"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const program_result r = iconv_program(args, file, c.gconv_dir);
+        EXPECT_EQ(r.exit_status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(text_of(r.out), c.expected);
+        if (c.gconv_dir != ICV_GCONV_DIR)
+            continue;  // icvconv loads the module with the default plug-in
+        if (const std::optional<program_result> own = icvconv(args, file)) {
+            SCOPED_TRACE("icvconv");
+            EXPECT_EQ(own->exit_status, 0) << own->err;
+            EXPECT_EQ(text_of(own->out), c.expected);
+        }
+    }
+}
+
+}  // namespace
