@@ -1,5 +1,6 @@
-/* A stand-in module for the host tests: copies bytes unchanged. Built once
- * with everything, and once each without some of the entry points. */
+/* A stand-in module for the host and converter tests: copies bytes, or
+ * repeats each of them. Built once without the control requests, once
+ * without _icv_iconv, and once writing every byte ten times. */
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
@@ -14,21 +15,27 @@ EXPORT void *_icv_open_attr(int flags, void *reserved) {
     return _icv_open();
 }
 
+#ifndef FAKE_EXPANSION
+#define FAKE_EXPANSION 1
+#endif
+
 #ifndef FAKE_WITHOUT_ICONV
+/* Writes each input byte FAKE_EXPANSION times, whole bytes or nothing. */
 EXPORT size_t _icv_iconv(void *cd, const char **inbuf, size_t *inleft, char **outbuf,
                          size_t *outleft) {
     (void)cd;
     if (inbuf == NULL || *inbuf == NULL)
         return 0;
-    size_t n = *inleft < *outleft ? *inleft : *outleft;
-    memcpy(*outbuf, *inbuf, n);
-    *inbuf += n;
-    *outbuf += n;
-    *inleft -= n;
-    *outleft -= n;
-    if (*inleft > 0) {
-        errno = E2BIG;
-        return (size_t)-1;
+    while (*inleft > 0) {
+        if (*outleft < FAKE_EXPANSION) {
+            errno = E2BIG;
+            return (size_t)-1;
+        }
+        memset(*outbuf, **inbuf, FAKE_EXPANSION);
+        *outbuf += FAKE_EXPANSION;
+        *outleft -= FAKE_EXPANSION;
+        ++*inbuf;
+        --*inleft;
     }
     return 0;
 }

@@ -149,13 +149,14 @@ TEST(HostList, ListsEveryModuleFileOfEveryDirectoryInOrder) {
     const std::string path = std::string(ICV_TEST_MODULE_DIR) + ":" + dir.path() + ":" +
                              ICV_TEST_FAKE_MODULE_DIR + ":/nonexistent";
     std::vector<listed> found;
-    EXPECT_EQ(icv_host_list_modules(path.c_str(), collect, &found, nullptr), 3);
-    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(icv_host_list_modules(path.c_str(), collect, &found, nullptr), 4);
+    ASSERT_EQ(found.size(), 4u);
     EXPECT_EQ(found[0].from, "UCS-2LE");
     EXPECT_EQ(found[0].to, "JOHAP92");
     EXPECT_EQ(found[0].file, std::string(ICV_TEST_MODULE_DIR) + "/UCS-2LE%JOHAP92.so");
     EXPECT_EQ(found[1].to, "NOCONTROL");
     EXPECT_EQ(found[2].to, "NOICONV");
+    EXPECT_EQ(found[3].to, "TENFOLD");
 }
 
 TEST(HostList, ACallbackResultOtherThanZeroStopsTheListing) {

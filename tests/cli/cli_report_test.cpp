@@ -1,0 +1,131 @@
+// What icvconv tells about itself and the run: -v, --progress, --help,
+// --version, -l and where it looks for modules.
+#include <gtest/gtest.h>
+
+#include "tests/cli/cli_support.h"
+
+using namespace icv::test;
+
+namespace {
+
+struct verbose_case {
+    const char *name;
+    std::vector<std::string> args;
+    std::string line;  // the per-input line after "icvconv: standard input: "
+};
+
+void PrintTo(const verbose_case &c, std::ostream *os) { *os << c.name; }
+
+class Verbose : public ::testing::TestWithParam<verbose_case> {};
+
+// é twice (no JOHAP92 character), a surrogate twice (illegal), Hangul.
+const std::string counted_input = u({0xE9, 0xD800, 0xAC00, 0xE9, 0xDBFF});
+
+TEST_P(Verbose, ReportsBytesAndCharactersForEveryBufferSize) {
+    for (const char *size : {"131072", "3", "1"}) {
+        std::vector<std::string> args = GetParam().args;
+        args.push_back("-v");
+        args.push_back(std::string("--buffer-size=") + size);
+        const program_result r = icvconv_stdin(args, counted_input);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_NE(r.err.find("icvconv: using module "), std::string::npos);
+        EXPECT_NE(r.err.find("icvconv: standard input: " + GetParam().line + "\n"),
+                  std::string::npos)
+            << "buffer size " << size << ": " << r.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Verbose,
+    ::testing::Values(
+        verbose_case{"DashC", {"-c"},
+                     "10 bytes read, 2 bytes written, 2 characters without an identical "
+                     "JOHAP92 character, 2 illegal characters handled"},
+        verbose_case{"Replace", {"--illegal=replace"},
+                     "10 bytes read, 6 bytes written, 2 characters without an identical "
+                     "JOHAP92 character, 2 illegal characters handled"},
+        verbose_case{"Hex", {"--illegal=hex", "--unmappable=hex"},
+                     "10 bytes read, 50 bytes written, 2 characters without an identical "
+                     "JOHAP92 character, 2 illegal characters handled"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Verbose, CountsWithoutAPolicyUpToTheErrorAndSumsSeveralInputs) {
+    scratch_dir dir;
+    const std::string a = dir.file("a.u", u({0xE9, 0x41}));
+    const std::string b = dir.file("b.u", u({0xE9, 0xE9}));
+    const program_result r = icvconv({"-v", a, b});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_NE(r.err.find(a + ": 4 bytes read, 2 bytes written, 1 character without"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("icvconv: total: 8 bytes read, 4 bytes written, 3 characters without "
+                         "an identical JOHAP92 character, 0 illegal characters handled"),
+              std::string::npos)
+        << r.err;
+}
+
+TEST(Verbose, DoesNotChangeTheOutput) {
+    const std::vector<std::string> args{"-c", "--restore-hex=illegal", "--buffer-size=3"};
+    const std::string input = counted_input + u("IL--41 IL-");
+    std::vector<std::string> verbose = args;
+    verbose.push_back("-v");
+    EXPECT_EQ(icvconv_stdin(verbose, input).out, icvconv_stdin(args, input).out);
+}
+
+TEST(Progress, IsDrawnWhenAskedForAndEndsItsLine) {
+    scratch_dir dir;
+    const std::string in = dir.file("in.u", u("some text"));
+    const program_result r = icvconv({"--progress", in});
+    EXPECT_EQ(r.out, "some text");
+    EXPECT_NE(r.err.find(in + " [##############################] 100%  18 B / 18 B"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(r.err.ends_with("/s\n")) << r.err;
+}
+
+// Standard error is a pipe here, not a terminal.
+TEST(Progress, IsNotDrawnUnasked) {
+    scratch_dir dir;
+    EXPECT_EQ(icvconv({dir.file("in.u", u("x"))}).err, "");
+}
+
+TEST(Help, ShowsTheOptionsAndAnExample) {
+    const program_result r = icvconv({"--help"});
+    EXPECT_EQ(r.exit_code, 0);
+    for (const char *part : {"Usage: icvconv", "--unmappable=POLICY", "--module-dir", "Examples:",
+                             "icvconv -o letter.johab letter.ucs2le", "Exit status"})
+        EXPECT_NE(r.out.find(part), std::string::npos) << part;
+    EXPECT_EQ(r.out.find("--buffer-size"), std::string::npos);
+}
+
+TEST(Version, NamesTheProgramAndVersion) {
+    const program_result r = icvconv({"--version"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(r.out.starts_with("icvconv (johap92conv) ")) << r.out;
+}
+
+TEST(List, ShowsEachConversionWithItsFile) {
+    const program_result r = icvconv({"-l"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, std::string("UCS-2LE -> JOHAP92\t") + ICV_TEST_MODULE_DIR +
+                         "/UCS-2LE%JOHAP92.so\n");
+}
+
+TEST(ModuleDirectory, TheEnvironmentVariableIsUsedWithoutModuleDir) {
+    run_options o;
+    o.env["ICV_MODULE_PATH"] = "/nonexistent/from-env";
+    const program_result r = icvconv({"-l"}, o);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_NE(r.err.find("/nonexistent/from-env"), std::string::npos) << r.err;
+}
+
+TEST(ModuleDirectory, ModuleDirWinsOverTheEnvironment) {
+    run_options o;
+    o.env["ICV_MODULE_PATH"] = "/nonexistent/from-env";
+    o.input = u("ok");
+    const program_result r = icvconv({"--module-dir", ICV_TEST_MODULE_DIR}, o);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "ok");
+}
+
+}  // namespace
