@@ -19,7 +19,7 @@ constinit std::atomic<size_t> allocations{0};
 constinit std::atomic<size_t> resizes{0};
 constinit std::atomic<size_t> releases{0};
 
-void note(std::atomic<size_t> &counter) {
+[[maybe_unused]] void note(std::atomic<size_t> &counter) {
     counter.fetch_add(1, std::memory_order_relaxed);
 }
 

@@ -102,6 +102,11 @@ TEST(AllocationCounter, SeesTheOpenOfAConversion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, NoAllocation,
-                         ::testing::Values(ICV_TEST_MODULE_PATH, ICV_TESTPLUGIN_MODULE_PATH));
+                         ::testing::Values(ICV_TEST_MODULE_PATH, ICV_TESTPLUGIN_MODULE_PATH),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return std::string(info.param) == ICV_TEST_MODULE_PATH
+                                        ? "WithoutPlugin"
+                                        : "WithTestPlugin";
+                         });
 
 }  // namespace

@@ -44,16 +44,15 @@ TEST(HexString, MapsThePrefixOncePerStringAndTheDigitsPerByte) {
     EXPECT_EQ(count_calls(call::dst_from_ucs4), 4u + 3 * 2);
 }
 
-// A target that writes every character as two incs cannot host hex strings.
-int two_incs_each(uint32_t *incs, const uint32_t *ucs4, size_t) {
-    incs[0] = incs[1] = ucs4[0];
-    return 8;
+// A target without the prefix characters cannot host hex strings.
+int lacks_everything(uint32_t *, const uint32_t *, size_t) {
+    return 0;
 }
 
-TEST(HexString, ATargetThatCannotMapTheTextToOneIncEachStopsTheProcess) {
+TEST(HexString, ATargetThatCannotMapTheStringsCharactersStopsTheProcess) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     encoding_desc target = fake_target;
-    target.ucs4_to_inc = two_incs_each;
+    target.ucs4_to_inc = lacks_everything;
     const std::string report =
         assertion_report("len == sizeof(unsigned)", "generic_iconv", "replace_with_hex_string");
     engine_conversion conv(fake_source, target, illegal_hex);
