@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "tests/control/failing_calloc.h"
 #include "tests/restore/conversion.h"
 
 namespace icv::test {
@@ -68,6 +69,10 @@ const bytes nul_text = le(u"AB") + le(std::u16string(1, u'\0')) + le(u"C");
 const bytes odd_length = le(u"A") + bytes{0x42};
 const bytes surrogate_text = le(u"A\xD800" u"B");
 const bytes hangul_ga{0x88, 0x61};  // U+AC00
+// Long enough for a converter that takes runs of plain text at once.
+const std::string long_run = "a run of plain text, longer than one block of units";
+const bytes long_nul_text = ucs2le(long_run) + le(std::u16string(1, u'\0')) + ucs2le(long_run);
+const bytes long_surrogate_text = ucs2le(long_run) + le(u"\xD800") + ucs2le(long_run);
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, OneShot,
@@ -80,6 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
         one_shot_case{"StopsAtNulExactRoom", nul_text, 2, 0, text("AB"), failed, E2BIG, 4},
         one_shot_case{"NulIgnored", nul_text, 16, ICV_IGNORE_NULL, text("ABC")},
         one_shot_case{"NulIgnoredExactRoom", nul_text, 3, ICV_IGNORE_NULL, text("ABC")},
+        one_shot_case{"StopsAtNulInLongText", long_nul_text, 256, 0, text(long_run), 0, 0,
+                      2 + 2 * long_run.size()},
+        one_shot_case{"NulIgnoredInLongText", long_nul_text, 256, ICV_IGNORE_NULL,
+                      text(long_run + long_run)},
+        one_shot_case{"SurrogateInLongText", long_surrogate_text, 256, 0, text(long_run), failed,
+                      EILSEQ, 2 + 2 * long_run.size()},
         one_shot_case{"OddLength", odd_length, 16, 0, text("A"), failed, EINVAL, 1},
         one_shot_case{"OddLengthReplaced", odd_length, 16, ICV_REPLACE_INVALID, text("A?")},
         one_shot_case{"Surrogate", surrogate_text, 16, 0, text("A"), failed, EILSEQ, 4},
@@ -99,6 +110,23 @@ INSTANTIATE_TEST_SUITE_P(
         one_shot_case{"NonIdDiscardDropped", le(u"\uFFFD"), 16, ICV_NON_ID_DISCARD, text("?"), 1},
         one_shot_case{"AllBits", nul_text + le(u"\xD800"), 16, -1, text("ABC?")}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(OneShot, OpenThatCannotAllocateChangesNothing) {
+    if (!calloc_failure_available())
+        GTEST_SKIP() << calloc_failure_unavailable;
+    char in[] = {'A', 0, 'B', 0};
+    char out[8] = {};
+    size_t inlen = sizeof in;
+    size_t outlen = sizeof out;
+    const loaded_module &m = the_module();  // loading allocates too
+    fail_next_calloc();
+    EXPECT_EQ(m.iconvstr(in, &inlen, out, &outlen, 0), failed);
+    EXPECT_EQ(errno, ENOMEM);
+    EXPECT_EQ(inlen, sizeof in);
+    EXPECT_EQ(outlen, sizeof out);
+    EXPECT_EQ(bytes(out, out + sizeof out), bytes(sizeof out, 0));
+    EXPECT_EQ(one_shot(le(u"AB"), 8, 0).output, text("AB")) << "the next call opens again";
+}
 
 // The lengths are untouched by an empty conversion even with no arrays.
 TEST(OneShot, NoArraysAndNoInput) {

@@ -157,15 +157,17 @@ TEST(Reset, NullHandleIsRejected) {
 // The reader forgets its byte order at a reset and fixes the same one again
 // at the next character, with or without a leading mark.
 TEST(Reset, ByteOrderIsFixedAnew) {
-    const conversion c(0);
-    const bytes input = le(u"A\uAC00");
-    const bytes first = c.feed(input).output;
-    EXPECT_EQ(c.byte_order_word(), fixed_little_endian);
-    for (const bytes &again : {input, le(u"\uFEFF") + input}) {
-        c.flush();
-        EXPECT_EQ(c.byte_order_word(), 0u);
-        EXPECT_EQ(c.feed(again).output, first);
+    const std::string long_run = "a run of plain text, longer than one block of units";
+    for (const bytes &input : {le(u"A\uAC00"), ucs2le(long_run) + le(u"\uAC00")}) {
+        const conversion c(0);
+        const bytes first = c.feed(input).output;
         EXPECT_EQ(c.byte_order_word(), fixed_little_endian);
+        for (const bytes &again : {input, le(u"\uFEFF") + input}) {
+            c.flush();
+            EXPECT_EQ(c.byte_order_word(), 0u);
+            EXPECT_EQ(c.feed(again).output, first);
+            EXPECT_EQ(c.byte_order_word(), fixed_little_endian);
+        }
     }
 }
 

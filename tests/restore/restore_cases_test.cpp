@@ -15,7 +15,7 @@ struct one_call_case {
     size_t result = 0;  // `failed` for a call that must fail
     int error = 0;
     size_t consumed = static_cast<size_t>(-1);  // default: all the input
-    size_t room = 64;
+    size_t room = 256;
 };
 
 void PrintTo(const one_call_case &k, std::ostream *os) { *os << k.name; }
@@ -34,6 +34,8 @@ TEST_P(RestoreOneCall, WritesWhatTheStringsStandFor) {
 }
 
 const bytes A{0x41};
+// Long enough for a converter that takes runs of plain text at once.
+const std::string long_run = "a run of plain text, longer than one block of units";
 const bytes hangul_ga{0x88, 0x61};  // U+AC00
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,9 +60,13 @@ INSTANTIATE_TEST_SUITE_P(
         one_call_case{"ZeroByte", il, le(u"IL--00"), {0x00}},
         one_call_case{"TwoStrings", il | ni, le(u"IL--41NI--42"), text("AB")},
         one_call_case{"AmongText", il, le(u"\uAC00xIL--41y"), hangul_ga + text("xAy")},
+        one_call_case{"AmongLongRuns", il, ucs2le(long_run) + le(u"IL--41") + ucs2le(long_run),
+                      text(long_run) + A + text(long_run)},
+        one_call_case{"LongRunThenHeld", il, ucs2le(long_run) + le(u"IL-"), text(long_run)},
         one_call_case{"LeadingMarkDropped", il, le(u"\uFEFFIL--41"), A},
         one_call_case{"MarkInsideStopsIt", il, le(u"I\uFEFFL--41"), text("IL--41")},
         one_call_case{"MarkBeforeDigit", il, le(u"IL--4\uFEFF1"), text("IL--41")},
+        one_call_case{"NulBreaksIt", il, le(std::u16string(u"IL-") + u'\0'), text("IL-") + bytes{0}},
         one_call_case{"HangulBreaksIt", il, le(u"IL--4\uAC00"), text("IL--4") + hangul_ga},
         // Restored bytes are not characters of the target: they do not count.
         one_call_case{"RestoredNotCounted", il, le(u"IL--41\uFFFD"), text("A?"), 1},
