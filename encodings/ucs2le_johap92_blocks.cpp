@@ -7,6 +7,7 @@
 #include <tmmintrin.h>
 #endif
 
+#include "encodings/cpu_features.h"
 #include "encodings/johap92_unit_pages.h"
 
 namespace icv {
@@ -127,9 +128,8 @@ constinit const std::array<uint8_t, 256> block_lengths = make_lengths();
 
 #if defined(__x86_64__)
 
-// The compiler's own query: glibc's <sys/platform/x86.h> uses C's _Bool,
-// which clang++ rejects.
-bool have_ssse3() { return __builtin_cpu_supports("ssse3"); }
+// Not the compiler's own query: that needs a constructor run at load.
+bool have_ssse3() { return icv_cpu_has_ssse3() != 0; }
 
 [[gnu::target("ssse3")]] block_stop convert_blocks_ssse3(const unsigned char *in,
                                                                 size_t units, unsigned char *out,
