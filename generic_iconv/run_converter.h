@@ -2,7 +2,9 @@
 // engine. A run converter converts the longest run of characters that need
 // nothing but their plain mapping, and leaves every other character, and
 // every character whose output does not fit, to the per-character loop. What
-// it writes and consumes must be exactly what the loop would.
+// it writes and consumes must be exactly what the loop would. The loop's
+// save_udata and restore_udata calls are not made for the characters of a
+// run, so only pairs whose codecs have neither may offer one.
 #pragma once
 
 #include <cstddef>
