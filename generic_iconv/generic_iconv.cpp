@@ -465,8 +465,13 @@ size_t convert(generic_iconv_state *st, const buffers &b) {
     st->status = 0;
     errno = 0;
     if (*b.inbytesleft != 0 && *b.outbytesleft != 0) {
-        if (!flush_orphaned_pending(st, b) ||
-            convert_characters(st, b) == loop_end::failed_now) {
+        if (!flush_orphaned_pending(st, b)) {
+            errno = E2BIG;
+            return failed;
+        }
+        // The held text may have used up the room, and no character starts
+        // without room.
+        if (*b.outbytesleft != 0 && convert_characters(st, b) == loop_end::failed_now) {
             errno = E2BIG;
             return failed;
         }
