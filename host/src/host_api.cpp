@@ -67,8 +67,8 @@ icv_host_conv *open_conversion(icv_host_module *module, icv_host_error *err, int
     }
     auto conv = std::make_unique<icv_host_conv>();
     errno = 0;
-    void *cd = with_behavior ? module->entries.open_attr(behavior, nullptr)
-                             : module->entries.open();
+    void *cd =
+        with_behavior ? module->entries.open_attr(behavior, nullptr) : module->entries.open();
     if (cd == invalid_handle || cd == nullptr) {
         const int code = errno != 0 ? errno : ENOMEM;
         report(err, code,
@@ -163,8 +163,8 @@ icv_host_conv *icv_host_open_attr(icv_host_module *module, int behavior, icv_hos
                    [&] { return open_conversion(module, err, behavior, true); });
 }
 
-size_t icv_host_convert(icv_host_conv *conv, const char **inbuf, size_t *inbytesleft,
-                        char **outbuf, size_t *outbytesleft) {
+size_t icv_host_convert(icv_host_conv *conv, const char **inbuf, size_t *inbytesleft, char **outbuf,
+                        size_t *outbytesleft) {
     if (conv == nullptr) {
         errno = EBADF;
         return failed;

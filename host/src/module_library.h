@@ -11,7 +11,7 @@ struct entry_points {
     void *(*open_attr)(int, void *) = nullptr;
     size_t (*iconv)(void *, const char **, size_t *, char **, size_t *) = nullptr;
     void (*close)(void *) = nullptr;
-    int (*iconvctl)(void *, int, void *) = nullptr;  // may be missing
+    int (*iconvctl)(void *, int, void *) = nullptr;                         // may be missing
     size_t (*iconvstr)(char *, size_t *, char *, size_t *, int) = nullptr;  // may be missing
 };
 

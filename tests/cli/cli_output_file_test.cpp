@@ -42,8 +42,8 @@ TEST(OutputFile, IsLeftUntouchedWhenTheConversionFails) {
     const std::string bad = dir.file("bad.u", u("ab") + u({0xDFFF}));
     const std::string odd = dir.file("odd.u", "x");
     const std::string out = dir.file("out", old_content);
-    for (const auto &inputs : std::initializer_list<std::vector<std::string>>
-         {{bad}, {good, bad}, {good, odd}, {good, dir.path() + "/none"}}) {
+    for (const auto &inputs : std::initializer_list<std::vector<std::string>>{
+             {bad}, {good, bad}, {good, odd}, {good, dir.path() + "/none"}}) {
         std::vector<std::string> args{"-o", out};
         args.insert(args.end(), inputs.begin(), inputs.end());
         const program_result r = icvconv(args);

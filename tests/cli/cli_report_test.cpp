@@ -14,7 +14,9 @@ struct verbose_case {
     std::string line;  // the per-input line after "icvconv: standard input: "
 };
 
-void PrintTo(const verbose_case &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const verbose_case &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class Verbose : public ::testing::TestWithParam<verbose_case> {};
 
@@ -38,13 +40,16 @@ TEST_P(Verbose, ReportsBytesAndCharactersForEveryBufferSize) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Verbose,
     ::testing::Values(
-        verbose_case{"DashC", {"-c"},
+        verbose_case{"DashC",
+                     {"-c"},
                      "10 bytes read, 2 bytes written, 2 characters without an identical "
                      "JOHAP92 character, 2 illegal characters handled"},
-        verbose_case{"Replace", {"--illegal=replace"},
+        verbose_case{"Replace",
+                     {"--illegal=replace"},
                      "10 bytes read, 6 bytes written, 2 characters without an identical "
                      "JOHAP92 character, 2 illegal characters handled"},
-        verbose_case{"Hex", {"--illegal=hex", "--unmappable=hex"},
+        verbose_case{"Hex",
+                     {"--illegal=hex", "--unmappable=hex"},
                      "10 bytes read, 50 bytes written, 2 characters without an identical "
                      "JOHAP92 character, 2 illegal characters handled"}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -92,8 +97,8 @@ TEST(Progress, IsNotDrawnUnasked) {
 TEST(Help, ShowsTheOptionsAndAnExample) {
     const program_result r = icvconv({"--help"});
     EXPECT_EQ(r.exit_code, 0);
-    for (const char *part : {"Usage: icvconv", "--unmappable=POLICY", "--module-dir", "Examples:",
-                             "icvconv -o letter.johab letter.ucs2le", "Exit status"})
+    for (const char *part : {"Usage: icvconv", "--unmappable=POLICY", "--module-dir",
+                             "Examples:", "icvconv -o letter.johab letter.ucs2le", "Exit status"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
     EXPECT_EQ(r.out.find("--buffer-size"), std::string::npos);
 }
@@ -107,8 +112,8 @@ TEST(Version, NamesTheProgramAndVersion) {
 TEST(List, ShowsEachConversionWithItsFile) {
     const program_result r = icvconv({"-l"});
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.out, std::string("UCS-2LE -> JOHAP92\t") + ICV_TEST_MODULE_DIR +
-                         "/UCS-2LE%JOHAP92.so\n");
+    EXPECT_EQ(r.out,
+              std::string("UCS-2LE -> JOHAP92\t") + ICV_TEST_MODULE_DIR + "/UCS-2LE%JOHAP92.so\n");
 }
 
 TEST(ModuleDirectory, TheEnvironmentVariableIsUsedWithoutModuleDir) {

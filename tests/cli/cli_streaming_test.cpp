@@ -79,8 +79,7 @@ TEST(Buffers, ASplitCharacterIsCarriedOverAtEveryBoundary) {
 // up a string when its input ends inside one of the string's characters, so
 // here the reads end between characters.
 TEST(Buffers, HexStringsAreRestoredAcrossReads) {
-    const std::string input = u({0xAC00}) + u("IL--C1 IL-x NI--41 NI--4") + u({0xE9}) +
-                              u("IL--41");
+    const std::string input = u({0xAC00}) + u("IL--C1 IL-x NI--41 NI--4") + u({0xE9}) + u("IL--41");
     expect_same_output_for_every_buffer_size(input, {"-c", "--restore-hex=both", "-v"}, 2);
 }
 

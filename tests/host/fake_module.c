@@ -7,7 +7,9 @@
 
 #define EXPORT __attribute__((visibility("default")))
 
-EXPORT void *_icv_open(void) { return calloc(1, 1); }
+EXPORT void *_icv_open(void) {
+    return calloc(1, 1);
+}
 
 EXPORT void *_icv_open_attr(int flags, void *reserved) {
     (void)flags;
@@ -41,7 +43,9 @@ EXPORT size_t _icv_iconv(void *cd, const char **inbuf, size_t *inleft, char **ou
 }
 #endif
 
-EXPORT void _icv_close(void *cd) { free(cd); }
+EXPORT void _icv_close(void *cd) {
+    free(cd);
+}
 
 #ifndef FAKE_WITHOUT_CONTROL
 EXPORT int _icv_iconvctl(void *cd, int request, void *arg) {

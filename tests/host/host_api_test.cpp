@@ -23,7 +23,9 @@ struct load_failure {
     std::vector<std::string> message_parts;
 };
 
-void PrintTo(const load_failure &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const load_failure &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class LoadFailure : public ::testing::TestWithParam<load_failure> {};
 
@@ -42,14 +44,28 @@ TEST_P(LoadFailure, ReportsCodeAndWhatWasLookedFor) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadFailure,
     ::testing::Values(
-        load_failure{"NoModuleFile", "UCS-2LE", "NOPE", "/nonexistent/a:/nonexistent/b", ENOENT,
+        load_failure{"NoModuleFile",
+                     "UCS-2LE",
+                     "NOPE",
+                     "/nonexistent/a:/nonexistent/b",
+                     ENOENT,
                      {"UCS-2LE%NOPE.so", "/nonexistent/a, /nonexistent/b"}},
-        load_failure{"EmptyModulePath", "UCS-2LE", "NOPE", "::", ENOENT, {"the module path is empty"}},
+        load_failure{
+            "EmptyModulePath", "UCS-2LE", "NOPE", "::", ENOENT, {"the module path is empty"}},
         load_failure{"EmptyName", "", "JOHAP92", ICV_TEST_MODULE_DIR, EINVAL, {"no codeset name"}},
-        load_failure{"NameWithSlash", "../modules/UCS-2LE", "JOHAP92", ICV_TEST_MODULE_DIR, EINVAL,
+        load_failure{"NameWithSlash",
+                     "../modules/UCS-2LE",
+                     "JOHAP92",
+                     ICV_TEST_MODULE_DIR,
+                     EINVAL,
                      {"invalid codeset name \"../modules/UCS-2LE\""}},
-        load_failure{"NameWithPercent", "UCS-2LE%JOHAP92.so", "X", ICV_TEST_MODULE_DIR, EINVAL, {"'%'"}},
-        load_failure{"MissingEntryPoint", "FAKE", "NOICONV", ICV_TEST_FAKE_MODULE_DIR, ELIBBAD,
+        load_failure{
+            "NameWithPercent", "UCS-2LE%JOHAP92.so", "X", ICV_TEST_MODULE_DIR, EINVAL, {"'%'"}},
+        load_failure{"MissingEntryPoint",
+                     "FAKE",
+                     "NOICONV",
+                     ICV_TEST_FAKE_MODULE_DIR,
+                     ELIBBAD,
                      {"FAKE%NOICONV.so", "lacks the entry point _icv_iconv"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -59,8 +75,7 @@ TEST(HostLoad, AFileThatIsNoLibraryIsReportedWithTheLoadersReason) {
     icv_host_error err{};
     EXPECT_EQ(icv_host_module_load("BROKEN", "FILE", dir.path().c_str(), &err), nullptr);
     EXPECT_EQ(err.code, ELIBBAD);
-    EXPECT_NE(std::string(err.message).find("cannot load module " + file + ": "),
-              std::string::npos)
+    EXPECT_NE(std::string(err.message).find("cannot load module " + file + ": "), std::string::npos)
         << err.message;
 }
 
@@ -80,7 +95,8 @@ TEST(HostLoad, WithoutAnErrorRecordOnlyErrnoIsSet) {
 }
 
 TEST(HostLoad, AModuleWithoutControlRequestsStillConverts) {
-    icv_host_module *m = icv_host_module_load("FAKE", "NOCONTROL", ICV_TEST_FAKE_MODULE_DIR, nullptr);
+    icv_host_module *m =
+        icv_host_module_load("FAKE", "NOCONTROL", ICV_TEST_FAKE_MODULE_DIR, nullptr);
     ASSERT_NE(m, nullptr);
     icv_host_conv *conv = icv_host_open(m, nullptr);
     ASSERT_NE(conv, nullptr);
@@ -123,7 +139,8 @@ TEST(HostCalls, NullHandlesAreRefusedWithEbadf) {
     errno = 0;
     expect_ebadf(icv_host_control(nullptr, ICV_GET_BEHAVIOR, &arg), -1);
     errno = 0;
-    expect_ebadf(icv_host_convert_string(nullptr, "", &len, out, &left, 0), static_cast<size_t>(-1));
+    expect_ebadf(icv_host_convert_string(nullptr, "", &len, out, &left, 0),
+                 static_cast<size_t>(-1));
     errno = 0;
     expect_ebadf(icv_host_open(nullptr, nullptr), static_cast<icv_host_conv *>(nullptr));
     icv_host_close(nullptr);
@@ -184,10 +201,10 @@ TEST(HostLibrary, ExportsOnlyItsCInterface) {
     }
     ASSERT_EQ(pclose(nm), 0);
     const std::set<std::string> expected = {
-        "icv_host_module_path", "icv_host_module_load", "icv_host_module_release",
+        "icv_host_module_path", "icv_host_module_load",    "icv_host_module_release",
         "icv_host_module_file", "icv_host_convert_string", "icv_host_open",
-        "icv_host_open_attr", "icv_host_convert", "icv_host_reset",
-        "icv_host_control", "icv_host_close", "icv_host_list_modules"};
+        "icv_host_open_attr",   "icv_host_convert",        "icv_host_reset",
+        "icv_host_control",     "icv_host_close",          "icv_host_list_modules"};
     EXPECT_EQ(exported, expected);
 }
 

@@ -15,9 +15,13 @@ using icv::test::ucs2le;
 
 namespace {
 
-std::vector<char> chars(const icv::test::bytes &b) { return {b.begin(), b.end()}; }
+std::vector<char> chars(const icv::test::bytes &b) {
+    return {b.begin(), b.end()};
+}
 
-module load_real() { return module::load("UCS-2LE", "JOHAP92", ICV_TEST_MODULE_DIR); }
+module load_real() {
+    return module::load("UCS-2LE", "JOHAP92", ICV_TEST_MODULE_DIR);
+}
 
 TEST(HostConversion, ConvertsTheRoadOfOneRequest) {
     const module m = load_real();

@@ -15,7 +15,7 @@
 namespace icv::test {
 
 class scratch_dir {
-public:
+  public:
     scratch_dir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "icvhost-XXXXXX").string();
         path_ = mkdtemp(pattern.data());
@@ -31,12 +31,12 @@ public:
         return p;
     }
 
-private:
+  private:
     std::string path_;
 };
 
 class env_setting {
-public:
+  public:
     env_setting(const char *name, const char *value) : name_(name) {
         if (const char *old = getenv(name))
             old_ = old;
@@ -54,7 +54,7 @@ public:
     env_setting(const env_setting &) = delete;
     env_setting &operator=(const env_setting &) = delete;
 
-private:
+  private:
     std::string name_;
     std::optional<std::string> old_;
 };

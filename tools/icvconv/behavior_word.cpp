@@ -107,8 +107,8 @@ std::optional<std::string> behavior_choices::restore_hex(std::string_view kind,
 }
 
 std::optional<std::string> behavior_choices::drop_all(std::string_view source) {
-    if (auto error = choose(illegal_, "illegal input", ICV_ILLEGAL_DISCARD, "discard", source,
-                            true))
+    if (auto error =
+            choose(illegal_, "illegal input", ICV_ILLEGAL_DISCARD, "discard", source, true))
         return error;
     return choose(unmappable_, "an unmappable character", ICV_NON_ID_DISCARD, "discard", source,
                   true);

@@ -14,7 +14,7 @@
 namespace icvconv {
 
 class behavior_choices {
-public:
+  public:
     // Each returns an error message, or nothing when the choice fits the
     // ones made before. `source` names the option for messages.
     std::optional<std::string> illegal(std::string_view policy, std::string_view source);
@@ -32,7 +32,7 @@ public:
         uint32_t bits;
     };
 
-private:
+  private:
     struct choice {
         uint32_t bits = 0;
         std::string value;
@@ -40,8 +40,7 @@ private:
         bool weak = false;   // a drop that yields to transliteration
     };
     std::optional<std::string> choose(choice &slot, std::string_view what, uint32_t bits,
-                                      std::string_view value, std::string_view source,
-                                      bool weak);
+                                      std::string_view value, std::string_view source, bool weak);
     std::optional<std::string> choose_named(choice &slot, std::string_view what,
                                             std::span<const named_bits> table,
                                             std::string_view value, std::string_view source);

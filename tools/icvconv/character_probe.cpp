@@ -7,8 +7,7 @@ namespace icvconv {
 namespace {
 
 std::optional<probed_character> first_character(icv::host::conversion &conv,
-                                                std::span<const char> input,
-                                                std::span<char> out) {
+                                                std::span<const char> input, std::span<char> out) {
     const size_t longest = std::min(input.size(), max_character_bytes);
     for (size_t k = 1; k <= longest; ++k) {
         const icv::host::step s = conv.convert(input.first(k), out);

@@ -12,7 +12,7 @@
 namespace icvconv {
 
 class count_recovery {
-public:
+  public:
     // `shadow` runs with the same behaviour word as the conversion it
     // stands in for; an empty one recovers nothing.
     explicit count_recovery(icv::host::conversion shadow) : shadow_(std::move(shadow)) {}
@@ -21,7 +21,7 @@ public:
     // for the output. `exact` becomes false when it cannot be told.
     uint64_t count(std::span<const char> committed, std::span<char> scratch, bool &exact);
 
-private:
+  private:
     icv::host::conversion shadow_;
 };
 

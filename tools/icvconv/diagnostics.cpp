@@ -34,8 +34,12 @@ void write_all(int fd, std::string_view text) {
 
 }  // namespace
 
-void write_text(std::string_view text) { write_all(STDOUT_FILENO, text); }
-void write_stderr(std::string_view text) { write_all(STDERR_FILENO, text); }
+void write_text(std::string_view text) {
+    write_all(STDOUT_FILENO, text);
+}
+void write_stderr(std::string_view text) {
+    write_all(STDERR_FILENO, text);
+}
 
 void print_message(std::string_view message) {
     std::string line;

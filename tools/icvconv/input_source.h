@@ -9,7 +9,7 @@
 namespace icvconv {
 
 class input_source {
-public:
+  public:
     // Opens `path` ("-" is standard input); an error message on failure.
     static std::optional<input_source> open(const std::string &path, std::string &error);
 
@@ -25,7 +25,7 @@ public:
     // The size of a regular file, for the progress bar.
     std::optional<uint64_t> size() const { return size_; }
 
-private:
+  private:
     input_source(int fd, bool owned, std::string name, std::optional<uint64_t> size)
         : fd_(fd), owned_(owned), name_(std::move(name)), size_(size) {}
 

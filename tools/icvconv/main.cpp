@@ -29,11 +29,18 @@ int usage_error(const std::string &message) {
 int run(int argc, char **argv) {
     const command_line cl = parse_command_line(argc, argv);
     switch (cl.what) {
-    case action::help: write_text(help_text); return exit_success;
-    case action::version: write_text(version_text); return exit_success;
-    case action::usage_error: return usage_error(cl.error);
-    case action::list: return list_modules(cl.options);
-    case action::convert: break;
+        case action::help:
+            write_text(help_text);
+            return exit_success;
+        case action::version:
+            write_text(version_text);
+            return exit_success;
+        case action::usage_error:
+            return usage_error(cl.error);
+        case action::list:
+            return list_modules(cl.options);
+        case action::convert:
+            break;
     }
     const run_result result = convert_inputs(cl.options);
     if (result.broken_pipe)

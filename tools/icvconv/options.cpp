@@ -2,8 +2,10 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 
 #include "tools/icvconv/behavior_word.h"
@@ -55,8 +57,11 @@ std::string offending_option(char **argv) {
 
 // Collects what the options ask for; the first problem wins.
 class reader {
-public:
+  public:
     command_line result;
+    behavior_choices choices;
+    std::optional<std::string> from, to, out, dir;
+    bool help = false, version = false;
 
     void fail(std::string message) {
         if (result.what != action::usage_error) {
@@ -96,9 +101,7 @@ public:
         result.options.buffer_size = static_cast<size_t>(n);
     }
 
-    void finish(behavior_choices &choices, std::optional<std::string> &from,
-                std::optional<std::string> &to, std::optional<std::string> &out,
-                std::optional<std::string> &dir) {
+    void finish() {
         settings &s = result.options;
         if (from)
             s.fromcode = *from;
@@ -113,9 +116,7 @@ public:
         s.behavior = choices.word();
         s.output_file = out;
         s.module_dir = dir;
-        if (result.what != action::convert)
-            return;
-        if (s.list) {
+        if (s.list && result.what == action::convert) {
             if (!s.inputs.empty() || out)
                 fail("-l/--list takes no files and no -o");
             else
@@ -123,52 +124,73 @@ public:
         }
         if (s.inputs.empty())
             s.inputs.push_back("-");
+        if (help || version)
+            result.what = help ? action::help : action::version;
     }
+};
+
+std::string spelled(const char *option, const char *arg) {
+    return std::string(option) + arg;
+}
+
+struct option_handler {
+    int code;
+    void (*handle)(reader &r, const char *arg);
+};
+
+constexpr option_handler handlers[] = {
+    {'f', [](reader &r, const char *arg) { r.set_once(r.from, arg, "-f"); }},
+    {'t', [](reader &r, const char *arg) { r.set_once(r.to, arg, "-t"); }},
+    {'o', [](reader &r, const char *arg) { r.set_once(r.out, arg, "-o"); }},
+    {'c', [](reader &r, const char *) { r.check(r.choices.drop_all("-c")); }},
+    {'l', [](reader &r, const char *) { r.result.options.list = true; }},
+    {'v', [](reader &r, const char *) { r.result.options.verbose = true; }},
+    {opt_module_dir, [](reader &r, const char *arg) { r.set_once(r.dir, arg, "--module-dir"); }},
+    {opt_illegal,
+     [](reader &r, const char *arg) {
+         r.check(r.choices.illegal(arg, spelled("--illegal=", arg)));
+     }},
+    {opt_unmappable,
+     [](reader &r, const char *arg) {
+         r.check(r.choices.unmappable(arg, spelled("--unmappable=", arg)));
+     }},
+    {opt_restore_hex,
+     [](reader &r, const char *arg) {
+         r.check(r.choices.restore_hex(arg, spelled("--restore-hex=", arg)));
+     }},
+    {opt_behavior,
+     [](reader &r, const char *arg) {
+         r.check(r.choices.raw_word(arg, spelled("--behavior=", arg)));
+     }},
+    {opt_progress, [](reader &r, const char *) { r.progress(progress_mode::on); }},
+    {opt_no_progress, [](reader &r, const char *) { r.progress(progress_mode::off); }},
+    {opt_help, [](reader &r, const char *) { r.help = true; }},
+    {opt_version, [](reader &r, const char *) { r.version = true; }},
+    {opt_buffer_size, [](reader &r, const char *arg) { r.buffer_size(arg); }},
 };
 
 }  // namespace
 
 command_line parse_command_line(int argc, char **argv) {
     reader r;
-    behavior_choices choices;
-    std::optional<std::string> from, to, out, dir;
-    bool help = false, version = false;
     opterr = 0;
     optind = 1;
     int c;
     while ((c = getopt_long(argc, argv, short_options, long_options, nullptr)) != -1) {
-        switch (c) {
-        case 'f': r.set_once(from, optarg, "-f"); break;
-        case 't': r.set_once(to, optarg, "-t"); break;
-        case 'o': r.set_once(out, optarg, "-o"); break;
-        case 'c': r.check(choices.drop_all("-c")); break;
-        case 'l': r.result.options.list = true; break;
-        case 'v': r.result.options.verbose = true; break;
-        case opt_module_dir: r.set_once(dir, optarg, "--module-dir"); break;
-        case opt_illegal: r.check(choices.illegal(optarg, "--illegal=" + std::string(optarg))); break;
-        case opt_unmappable:
-            r.check(choices.unmappable(optarg, "--unmappable=" + std::string(optarg)));
-            break;
-        case opt_restore_hex:
-            r.check(choices.restore_hex(optarg, "--restore-hex=" + std::string(optarg)));
-            break;
-        case opt_behavior:
-            r.check(choices.raw_word(optarg, "--behavior=" + std::string(optarg)));
-            break;
-        case opt_progress: r.progress(progress_mode::on); break;
-        case opt_no_progress: r.progress(progress_mode::off); break;
-        case opt_help: help = true; break;
-        case opt_version: version = true; break;
-        case opt_buffer_size: r.buffer_size(optarg); break;
-        case ':': r.fail("option " + offending_option(argv) + " needs a value"); break;
-        default: r.fail("unknown option " + offending_option(argv)); break;
+        if (c == ':') {
+            r.fail("option " + offending_option(argv) + " needs a value");
+            continue;
         }
+        const auto handler = std::find_if(std::begin(handlers), std::end(handlers),
+                                          [c](const option_handler &h) { return h.code == c; });
+        if (handler == std::end(handlers))
+            r.fail("unknown option " + offending_option(argv));
+        else
+            handler->handle(r, optarg);
     }
     for (int i = optind; i < argc; ++i)
         r.result.options.inputs.emplace_back(argv[i]);
-    r.finish(choices, from, to, out, dir);
-    if (help || version)
-        r.result.what = help ? action::help : action::version;
+    r.finish();
     return r.result;
 }
 

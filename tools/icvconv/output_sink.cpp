@@ -88,7 +88,9 @@ output_sink::output_sink(output_sink &&other) noexcept
       error_number_(other.error_number_),
       written_(other.written_) {}
 
-output_sink::~output_sink() { abandon(); }
+output_sink::~output_sink() {
+    abandon();
+}
 
 bool output_sink::fail(const std::string &what, int error_number) {
     error_number_ = error_number;

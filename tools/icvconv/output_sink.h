@@ -11,7 +11,7 @@
 namespace icvconv {
 
 class output_sink {
-public:
+  public:
     static output_sink standard_output();
     // Prepares writing to `path`; an error message when that is impossible.
     static std::optional<output_sink> replacing(const std::string &path, std::string &error);
@@ -32,9 +32,11 @@ public:
     int error_number() const { return error_number_; }
     uint64_t bytes_written() const { return written_; }
 
-private:
+  private:
     output_sink(int fd, std::string name, std::string temp_path, std::string final_path)
-        : fd_(fd), name_(std::move(name)), temp_path_(std::move(temp_path)),
+        : fd_(fd),
+          name_(std::move(name)),
+          temp_path_(std::move(temp_path)),
           final_path_(std::move(final_path)) {}
     bool fail(const std::string &what, int error_number);
 

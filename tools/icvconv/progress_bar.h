@@ -13,7 +13,7 @@ namespace icvconv {
 inline constexpr uint64_t automatic_progress_threshold = 64ull * 1024 * 1024;
 
 class progress_bar {
-public:
+  public:
     using clock = std::chrono::steady_clock;
 
     progress_bar(std::string name, std::optional<uint64_t> total);
@@ -27,10 +27,10 @@ public:
     void finish();
 
     // The line for `done` bytes after `elapsed`, without the carriage return.
-    static std::string render(const std::string &name, uint64_t done,
-                              std::optional<uint64_t> total, clock::duration elapsed);
+    static std::string render(const std::string &name, uint64_t done, std::optional<uint64_t> total,
+                              clock::duration elapsed);
 
-private:
+  private:
     void draw(uint64_t done);
 
     std::string name_;

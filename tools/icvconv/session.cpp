@@ -54,16 +54,15 @@ std::optional<conversions> open_conversions(const icv::host::module &module, con
         return std::nullopt;
     }
     if (s.verbose)
-        c.recovery = std::make_unique<count_recovery>(
-            module.open(static_cast<int>(c.plan.loop_word)));
+        c.recovery =
+            std::make_unique<count_recovery>(module.open(static_cast<int>(c.plan.loop_word)));
     return c;
 }
 
 std::unique_ptr<progress_bar> progress_for(const settings &s, const input_source &in) {
-    const bool wanted =
-        s.progress == progress_mode::on ||
-        (s.progress == progress_mode::automatic && isatty(STDERR_FILENO) && in.size() &&
-         *in.size() > automatic_progress_threshold);
+    const bool wanted = s.progress == progress_mode::on ||
+                        (s.progress == progress_mode::automatic && isatty(STDERR_FILENO) &&
+                         in.size() && *in.size() > automatic_progress_threshold);
     return wanted ? std::make_unique<progress_bar>(in.name(), in.size()) : nullptr;
 }
 
@@ -81,8 +80,8 @@ std::optional<output_sink> open_output(const settings &s) {
 
 run_result convert_inputs(const settings &s) {
     icv_host_error err{};
-    const auto module = icv::host::module::load(s.fromcode.c_str(), s.tocode.c_str(),
-                                                module_dir_of(s), &err);
+    const auto module =
+        icv::host::module::load(s.fromcode.c_str(), s.tocode.c_str(), module_dir_of(s), &err);
     if (!module) {
         print_message(err.message);
         return {exit_failure};

@@ -32,13 +32,13 @@ stream_converter::stream_converter(icv::host::conversion &conv, const conversion
 
 // One input on its way through the converter.
 class file_run {
-public:
+  public:
     file_run(stream_converter &c, input_source &in, output_sink &out, progress_bar *progress)
         : c_(c), in_(in), out_(out), progress_(progress) {}
 
     file_outcome run();
 
-private:
+  private:
     std::optional<size_t> read_chunk();
     bool convert_buffered();
     bool convert_one_call();
@@ -46,9 +46,7 @@ private:
     bool finish();
     bool flush_output();
 
-    std::span<const char> pending_input() const {
-        return {c_.in_.data() + pos_, avail_ - pos_};
-    }
+    std::span<const char> pending_input() const { return {c_.in_.data() + pos_, avail_ - pos_}; }
     std::span<char> free_output() { return {c_.out_.data() + used_, c_.out_.size() - used_}; }
     uint64_t offset() const { return base_ + pos_; }
     void recover_count(size_t start, size_t length);
@@ -129,8 +127,8 @@ bool file_run::handle_illegal() {
     if (!flush_output())
         return false;
     if (c_.plan_.illegal_handled_here) {
-        const auto handled = convert_first_character(c_.conv_, input, free_output(),
-                                                     c_.plan_.word, c_.plan_.loop_word);
+        const auto handled = convert_first_character(c_.conv_, input, free_output(), c_.plan_.word,
+                                                     c_.plan_.loop_word);
         if (handled) {
             pos_ += handled->length;
             used_ += handled->written;
@@ -140,9 +138,9 @@ bool file_run::handle_illegal() {
         }
     }
     // Dropping the character under a word of our own tells its length.
-    const auto measured = convert_first_character(
-        c_.conv_, input, free_output(), c_.plan_.loop_word | ICV_ILLEGAL_DISCARD,
-        c_.plan_.loop_word);
+    const auto measured =
+        convert_first_character(c_.conv_, input, free_output(),
+                                c_.plan_.loop_word | ICV_ILLEGAL_DISCARD, c_.plan_.loop_word);
     if (measured)
         return fail_at("illegal input", input.first(measured->length));
     return fail_at("illegal input", input.first(std::min<size_t>(input.size(), 4)));
@@ -165,20 +163,21 @@ bool file_run::convert_one_call() {
     // The call's count is lost with its result.
     recover_count(start, s.read);
     switch (s.error) {
-    case E2BIG:
-        if (stuck)
-            return fail(exit_failure, in_.name() + ": the output of the character at byte offset " +
-                                          std::to_string(offset()) + " does not fit into " +
-                                          std::to_string(c_.out_.size()) + " bytes");
-        return true;
-    case EINVAL:
-        incomplete_ = true;
-        return false;
-    case EILSEQ:
-        return handle_illegal();
-    default:
-        return fail(exit_failure, in_.name() + ": conversion failed at byte offset " +
-                                      std::to_string(offset()) + ": " + std::strerror(s.error));
+        case E2BIG:
+            if (stuck)
+                return fail(exit_failure, in_.name() +
+                                              ": the output of the character at byte offset " +
+                                              std::to_string(offset()) + " does not fit into " +
+                                              std::to_string(c_.out_.size()) + " bytes");
+            return true;
+        case EINVAL:
+            incomplete_ = true;
+            return false;
+        case EILSEQ:
+            return handle_illegal();
+        default:
+            return fail(exit_failure, in_.name() + ": conversion failed at byte offset " +
+                                          std::to_string(offset()) + ": " + std::strerror(s.error));
     }
 }
 
@@ -200,8 +199,8 @@ bool file_run::finish() {
         if (s.ok())
             return flush_output();
         if (s.error != E2BIG || used_ == 0)
-            return fail(exit_failure, in_.name() + ": cannot finish the conversion: " +
-                                          std::strerror(s.error));
+            return fail(exit_failure,
+                        in_.name() + ": cannot finish the conversion: " + std::strerror(s.error));
         if (!flush_output())
             return false;
     }
@@ -242,8 +241,7 @@ file_outcome file_run::run() {
     return result_;
 }
 
-file_outcome stream_converter::convert(input_source &in, output_sink &out,
-                                       progress_bar *progress) {
+file_outcome stream_converter::convert(input_source &in, output_sink &out, progress_bar *progress) {
     return file_run(*this, in, out, progress).run();
 }
 

@@ -32,7 +32,7 @@ struct file_outcome {
 };
 
 class stream_converter {
-public:
+  public:
     // `recovery` may be null when counts are not needed exactly.
     stream_converter(icv::host::conversion &conv, const conversion_plan &plan,
                      count_recovery *recovery, size_t read_size);
@@ -41,13 +41,13 @@ public:
     // output, so that the next input starts afresh.
     file_outcome convert(input_source &in, output_sink &out, progress_bar *progress);
 
-private:
+  private:
     friend class file_run;
     icv::host::conversion &conv_;
     conversion_plan plan_;
     count_recovery *recovery_;
     size_t read_size_;
-    std::vector<char> in_;   // carried bytes, then one read
+    std::vector<char> in_;  // carried bytes, then one read
     std::vector<char> out_;
 };
 

@@ -57,8 +57,7 @@ ICV_HOST_API size_t icv_host_module_path(const char *explicit_path, char *buf, s
  * '/' or '%'), ELIBBAD when the file does not load or lacks a required entry
  * point, ENOMEM. */
 ICV_HOST_API icv_host_module *icv_host_module_load(const char *fromcode, const char *tocode,
-                                                   const char *module_path,
-                                                   icv_host_error *err);
+                                                   const char *module_path, icv_host_error *err);
 
 /* Gives up the caller's reference; NULL is ignored. */
 ICV_HOST_API void icv_host_module_release(icv_host_module *module);
@@ -70,8 +69,7 @@ ICV_HOST_API const char *icv_host_module_file(const icv_host_module *module);
  * lengths are in-out as there. (size_t)-1 with errno on failure; ENOTSUP when
  * the module lacks the entry point. */
 ICV_HOST_API size_t icv_host_convert_string(const icv_host_module *module, const char *in,
-                                            size_t *inlen, char *out, size_t *outlen,
-                                            int flags);
+                                            size_t *inlen, char *out, size_t *outlen, int flags);
 
 /* Opens a conversion with the behaviour word 0 (_icv_open) or with the given
  * word (_icv_open_attr). NULL on failure, with the module's errno. */
@@ -82,8 +80,8 @@ ICV_HOST_API icv_host_conv *icv_host_open_attr(icv_host_module *module, int beha
 /* Converts as iconv(3) does and returns what the module returns: the number
  * of characters without an identical target character, or (size_t)-1 with
  * errno E2BIG, EILSEQ, EINVAL or EBADF. */
-ICV_HOST_API size_t icv_host_convert(icv_host_conv *conv, const char **inbuf,
-                                     size_t *inbytesleft, char **outbuf, size_t *outbytesleft);
+ICV_HOST_API size_t icv_host_convert(icv_host_conv *conv, const char **inbuf, size_t *inbytesleft,
+                                     char **outbuf, size_t *outbytesleft);
 
 /* Ends a stretch of text. With `outbuf` and `*outbuf` given it first writes
  * what the conversion still holds (E2BIG when that does not fit); with
@@ -107,8 +105,8 @@ typedef int (*icv_host_list_fn)(const char *fromcode, const char *tocode, const 
 /* Lists the modules in every directory of the module path. Returns the
  * number of modules reported, or -1 with errno. Directories that do not
  * exist are skipped. */
-ICV_HOST_API int icv_host_list_modules(const char *module_path, icv_host_list_fn fn,
-                                       void *user, icv_host_error *err);
+ICV_HOST_API int icv_host_list_modules(const char *module_path, icv_host_list_fn fn, void *user,
+                                       icv_host_error *err);
 
 #ifdef __cplusplus
 }

@@ -37,7 +37,7 @@ step run_step(size_t in_size, size_t out_size, Call &&call) {
 // Sole owner of a pointer that `release` gives back; move-only.
 template <typename T, void (*release)(T *)>
 class owner {
-public:
+  public:
     owner() = default;
     explicit owner(T *p) : p_(p) {}
     owner(owner &&other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
@@ -53,14 +53,14 @@ public:
     T *get() const { return p_; }
     void reset(T *p = nullptr) { release(std::exchange(p_, p)); }
 
-private:
+  private:
     T *p_ = nullptr;
 };
 
 }  // namespace detail
 
 class conversion {
-public:
+  public:
     conversion() = default;
     explicit conversion(icv_host_conv *conv) : conv_(conv) {}
 
@@ -86,9 +86,8 @@ public:
 
     // Reset without output; held characters stay held.
     step reset() {
-        return detail::run_step(0, 0, [&](size_t &, size_t &) {
-            return icv_host_reset(get(), nullptr, nullptr);
-        });
+        return detail::run_step(
+            0, 0, [&](size_t &, size_t &) { return icv_host_reset(get(), nullptr, nullptr); });
     }
 
     // A control request; 0, or the errno value of the failure.
@@ -99,18 +98,18 @@ public:
 
     void close() { conv_.reset(); }
 
-private:
+  private:
     detail::owner<icv_host_conv, icv_host_close> conv_;
 };
 
 class module {
-public:
+  public:
     module() = default;
     explicit module(icv_host_module *m) : module_(m) {}
 
     // `module_path` null: ICV_MODULE_PATH, else the built-in default.
-    static module load(const char *fromcode, const char *tocode,
-                       const char *module_path = nullptr, icv_host_error *err = nullptr) {
+    static module load(const char *fromcode, const char *tocode, const char *module_path = nullptr,
+                       icv_host_error *err = nullptr) {
         return module(icv_host_module_load(fromcode, tocode, module_path, err));
     }
 
@@ -133,7 +132,7 @@ public:
         });
     }
 
-private:
+  private:
     detail::owner<icv_host_module, icv_host_module_release> module_;
 };
 
