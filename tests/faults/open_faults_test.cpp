@@ -83,7 +83,19 @@ void expect_working(const loaded_module &m) {
     m.close(cd);
 }
 
+// Whether this binary's allocator is the one the module calls; a memory
+// checker may have put its own in front (valgrind does, unless told
+// --soname-synonyms=somalloc=nouserintercepts).
+bool allocations_seen(const loaded_module &m) {
+    faults::watch_library_of(m.symbol("_icv_open"), 0);
+    m.close(m.open());
+    faults::stop_watching();
+    return faults::report().allocations > 0;
+}
+
 TEST(OpenFaults, EachAllocationOfAnOpenFailsCleanly) {
+    if (!allocations_seen(loaded_module(ICV_TEST_MODULE_PATH)))
+        GTEST_SKIP() << "the module's allocations do not reach this binary's allocator";
     for (const module_copy &copy : copies) {
         const loaded_module m(copy.path);
         for (const auto &[entry, open] : openings) {
