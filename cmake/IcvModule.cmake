@@ -1,5 +1,5 @@
 # icv_add_module_code(<target> SOURCE <pair binding> [PLUGIN_PATH <path>]
-#                     [FAST_PATH ON|OFF|SSE2|SCALAR])
+#                     [FAST_PATH ON|OFF|SSSE3|SSE2|SCALAR])
 #
 # Adds what every copy of the module carries to an existing library target:
 # the pair binding, the engine, the codecs and that copy's plug-in path and
@@ -17,6 +17,8 @@ function(icv_add_module_code target)
     set(fast_path 2)
   elseif(ARG_FAST_PATH STREQUAL "SSE2")
     set(fast_path 3)
+  elseif(ARG_FAST_PATH STREQUAL "SSSE3")
+    set(fast_path 4)
   elseif(ARG_FAST_PATH)
     set(fast_path 1)
   else()
@@ -36,11 +38,11 @@ function(icv_add_module_code target)
 endfunction()
 
 # icv_add_module(<target> FROM <codeset> TO <codeset> SOURCE <pair binding>
-#                [PLUGIN_PATH <path>] [OUTPUT_DIRECTORY <dir>] [FAST_PATH ON|OFF|SSE2|SCALAR])
+#                [PLUGIN_PATH <path>] [OUTPUT_DIRECTORY <dir>] [FAST_PATH ON|OFF|SSSE3|SSE2|SCALAR])
 #
 # Builds one conversion module: the pair binding, the engine and the codecs,
 # as FROM%TO.so with only the module's interface exported. FAST_PATH picks the
-# run converter: ON (the best SIMD the machine has), SSE2, SCALAR, or OFF
+# run converter: ON (the best SIMD the machine has), SSSE3, SSE2, SCALAR, or OFF
 # (character by character, the reference for tests).
 function(icv_add_module target)
   cmake_parse_arguments(ARG "" "FROM;TO;SOURCE;PLUGIN_PATH;OUTPUT_DIRECTORY;FAST_PATH" "" ${ARGN})

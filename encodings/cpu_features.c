@@ -5,6 +5,8 @@
 #include <sys/platform/x86.h>
 
 int icv_cpu_has_ssse3(void) { return CPU_FEATURE_ACTIVE(SSSE3); }
+int icv_cpu_has_avx2(void) { return CPU_FEATURE_ACTIVE(AVX2); }
 #else
 int icv_cpu_has_ssse3(void) { return 0; }
+int icv_cpu_has_avx2(void) { return 0; }
 #endif

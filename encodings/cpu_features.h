@@ -8,6 +8,7 @@ extern "C" {
 #endif
 
 int icv_cpu_has_ssse3(void);
+int icv_cpu_has_avx2(void);
 
 #ifdef __cplusplus
 }

@@ -1,73 +1,19 @@
 #include "encodings/ucs2le_johap92_blocks.h"
 
-#include <array>
-#include <bit>
-
 #if defined(__x86_64__)
 #include <tmmintrin.h>
 #endif
 
 #include "encodings/cpu_features.h"
+#include "encodings/ucs2le_johap92_block_tables.h"
 #include "encodings/johap92_unit_pages.h"
+
+#include <bit>
 
 namespace icv {
 namespace {
 
-constexpr uint32_t first_syllable = 0xAC00;
-constexpr uint32_t syllable_count = 11172;
-
-// Division by a constant d as (x * multiplier) >> (16 + shift) with 16-bit
-// lanes, exact for every x up to `largest`.
-struct divider {
-    uint16_t multiplier;
-    int shift;
-};
-
-constexpr divider divider_for(uint32_t d, uint32_t largest) {
-    for (int shift = 0; shift < 16; ++shift) {
-        const uint64_t m = ((uint64_t{1} << (16 + shift)) + d - 1) / d;
-        if (m > 0xFFFF)
-            break;
-        bool exact = true;
-        for (uint32_t x = 0; x <= largest && exact; ++x)
-            exact = ((x * m) >> (16 + shift)) == x / d;
-        if (exact)
-            return {static_cast<uint16_t>(m), shift};
-    }
-    return {0, -1};
-}
-
-constexpr divider by_588 = divider_for(588, syllable_count - 1);
-constexpr divider by_28 = divider_for(28, 587);
-static_assert(by_588.shift >= 0 && by_28.shift >= 0);
-
-// For each set of syllable lanes (bit k: lane k is a syllable): the shuffle
-// that keeps both bytes of a syllable lane and the low byte of an ASCII lane.
-using shuffle = std::array<uint8_t, 16>;
-constexpr std::array<shuffle, 256> make_shuffles() {
-    std::array<shuffle, 256> table{};
-    for (unsigned mask = 0; mask < 256; ++mask) {
-        size_t at = 0;
-        for (unsigned lane = 0; lane < 8; ++lane) {
-            if (mask & (1u << lane))
-                table[mask][at++] = static_cast<uint8_t>(2 * lane);
-            table[mask][at++] = static_cast<uint8_t>(2 * lane + 1);
-        }
-        while (at < 16)
-            table[mask][at++] = 0x80;
-    }
-    return table;
-}
-constinit const std::array<shuffle, 256> shuffles = make_shuffles();
-
-// Bytes a block produces, for each set of syllable lanes.
-constexpr std::array<uint8_t, 256> make_lengths() {
-    std::array<uint8_t, 256> lengths{};
-    for (unsigned mask = 0; mask < 256; ++mask)
-        lengths[mask] = static_cast<uint8_t>(8 + std::popcount(mask));
-    return lengths;
-}
-constinit const std::array<uint8_t, 256> block_lengths = make_lengths();
+using namespace blocks;
 
 #if defined(__x86_64__)
 
@@ -101,17 +47,17 @@ constinit const std::array<uint8_t, 256> block_lengths = make_lengths();
 // The table codes of eight units as lanes ready to pack (big-endian two-byte
 // codes, ASCII in the high byte) and which lanes are two bytes. Returns the
 // first lane the loop must take (no code, or a stop unit), 8 when none.
-[[gnu::target("ssse3")]] size_t table_codes(const unsigned char *in, const uint32_t stop_units[2],
+[[gnu::target("ssse3")]] size_t table_codes(const unsigned char *in, __m128i stop_lanes,
                                             __m128i &codes, __m128i &two_bytes) {
     alignas(16) uint16_t lane[8];
     for (size_t k = 0; k < 8; ++k) {
         const uint32_t unit = uint32_t{in[2 * k]} | uint32_t{in[2 * k + 1]} << 8;
-        const uint16_t code = johap92::unit_pages[johap92::unit_page_of[unit >> 8]][unit & 0xFF];
-        if (code == 0 || unit == stop_units[0] || unit == stop_units[1])
-            return k;
-        lane[k] = code;
+        lane[k] = johap92::unit_pages[johap92::unit_page_of[unit >> 8]][unit & 0xFF];
     }
     const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i *>(lane));
+    const __m128i bad = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_setzero_si128()), stop_lanes);
+    if (const int mask = _mm_movemask_epi8(bad); mask != 0)
+        return static_cast<size_t>(std::countr_zero(static_cast<unsigned>(mask))) / 2;
     two_bytes = _mm_xor_si128(
         _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))),
                         _mm_setzero_si128()),
@@ -142,20 +88,22 @@ bool have_ssse3() { return icv_cpu_has_ssse3() != 0; }
     const __m128i stop1 = _mm_set1_epi16(static_cast<short>(stop_units[1]));
     const __m128i base = _mm_set1_epi16(static_cast<short>(first_syllable));
     const __m128i last_offset = _mm_set1_epi16(static_cast<short>(syllable_count - 1));
-    const auto ascii_lanes = [&](__m128i v) {
-        __m128i special = _mm_cmpeq_epi16(v, zero);
-        special = _mm_or_si128(special, _mm_cmpeq_epi16(v, stop0));
-        special = _mm_or_si128(special, _mm_cmpeq_epi16(v, stop1));
+    const auto stops = [&](__m128i v) {
+        return _mm_or_si128(_mm_cmpeq_epi16(v, stop0), _mm_cmpeq_epi16(v, stop1));
+    };
+    const auto ascii_lanes = [&](__m128i v, __m128i stop_lanes) {
+        const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(v, zero), stop_lanes);
         return _mm_andnot_si128(special, _mm_cmpeq_epi16(_mm_and_si128(v, high_bits), zero));
     };
     size_t i = 0, o = 0;
     while (units - i >= 8 && outlen - o >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 2 * i));
-        const __m128i ascii = ascii_lanes(v);
+        const __m128i stop_lanes = stops(v);
+        const __m128i ascii = ascii_lanes(v, stop_lanes);
         // Sixteen ASCII units in a row pack at once.
         if (units - i >= 16 && _mm_movemask_epi8(ascii) == 0xFFFF) {
             const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 2 * i + 16));
-            if (_mm_movemask_epi8(ascii_lanes(w)) == 0xFFFF) {
+            if (_mm_movemask_epi8(ascii_lanes(w, stops(w))) == 0xFFFF) {
                 _mm_storeu_si128(reinterpret_cast<__m128i *>(out + o), _mm_packus_epi16(v, w));
                 o += 16;
                 i += 16;
@@ -165,14 +113,14 @@ bool have_ssse3() { return icv_cpu_has_ssse3() != 0; }
         const __m128i offset = _mm_sub_epi16(v, base);
         const __m128i syllable = _mm_cmpeq_epi16(_mm_subs_epu16(offset, last_offset), zero);
         const auto plain = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(ascii, syllable)));
-        __m128i codes, two_bytes;
+        __m128i codes = zero, two_bytes = zero;
         if (plain == 0xFFFF) {
             codes = _mm_or_si128(_mm_and_si128(syllable, syllable_codes(offset)),
                                  _mm_andnot_si128(syllable, _mm_slli_epi16(v, 8)));
             two_bytes = syllable;
         } else {
             // Symbols and Hanja among them: every lane through the table.
-            const size_t other = table_codes(in + 2 * i, stop_units, codes, two_bytes);
+            const size_t other = table_codes(in + 2 * i, stop_lanes, codes, two_bytes);
             if (other < 8) {
                 produced = o;
                 return {i, i + other};

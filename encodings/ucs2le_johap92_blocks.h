@@ -24,7 +24,13 @@ block_stop convert_blocks_ssse3(const unsigned char *in, size_t units, unsigned 
                                        size_t outlen, const uint32_t stop_units[2],
                                        size_t &produced);
 
-// Whether this machine runs the SSSE3 code.
+// The same sixteen units at a time where whole stretches are ASCII or
+// syllables, with AVX2.
+block_stop convert_blocks_avx2(const unsigned char *in, size_t units, unsigned char *out,
+                               size_t outlen, const uint32_t stop_units[2], size_t &produced);
+
+// Whether this machine runs the SSSE3 and the AVX2 code.
 bool have_ssse3();
+bool have_avx2();
 
 }  // namespace icv

@@ -141,16 +141,17 @@ void fix_byte_order(generic_iconv_state *st, const cursor &c) {
         ucs2::set_endianness(word, c.in);
 }
 
-enum class simd { none, sse2, ssse3 };
+enum class simd { none, sse2, ssse3, avx2 };
 
 template <simd level, bool with_stops>
 void convert_units(cursor &c, const run_request &r) {
+    constexpr auto convert_blocks = level == simd::avx2 ? convert_blocks_avx2 : convert_blocks_ssse3;
     while (c.i < c.units && c.o < c.outlen) {
         size_t end = c.i + std::min(c.units - c.i, (c.outlen - c.o) / 2);
-        if constexpr (level == simd::ssse3) {
+        if constexpr (level >= simd::ssse3) {
             size_t produced = 0;
-            const block_stop stop = convert_blocks_ssse3(
-                c.in + 2 * c.i, c.units - c.i, c.out + c.o, c.outlen - c.o, r.stop_incs, produced);
+            const block_stop stop = convert_blocks(c.in + 2 * c.i, c.units - c.i, c.out + c.o,
+                                                   c.outlen - c.o, r.stop_incs, produced);
             // Unit by unit up to and with the unit that stopped the blocks,
             // then blocks again.
             const size_t resume =
@@ -198,6 +199,12 @@ run_result convert_ucs2le_johap92_run(generic_iconv_state *st, const run_request
     // Too short for a block: not worth asking what the machine has.
     if (request.inlen < 2 * block_units)
         return convert_run<simd::none>(st, request);
+    if (have_avx2())
+        return convert_run<simd::avx2>(st, request);
+    return have_ssse3() ? convert_run<simd::ssse3>(st, request) : convert_run<simd::sse2>(st, request);
+}
+
+run_result convert_ucs2le_johap92_run_ssse3(generic_iconv_state *st, const run_request &request) {
     return have_ssse3() ? convert_run<simd::ssse3>(st, request) : convert_run<simd::sse2>(st, request);
 }
 

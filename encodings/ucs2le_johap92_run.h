@@ -8,8 +8,9 @@ namespace icv {
 // With the fastest SIMD this machine has.
 run_result convert_ucs2le_johap92_run(generic_iconv_state *st, const run_request &request);
 
-// With SSE2 only, and without SIMD: kept callable so that tests cover every
-// level on every machine.
+// With SSSE3 at most, SSE2 only, and without SIMD: kept callable so that
+// tests cover every level the machine has.
+run_result convert_ucs2le_johap92_run_ssse3(generic_iconv_state *st, const run_request &request);
 run_result convert_ucs2le_johap92_run_sse2(generic_iconv_state *st, const run_request &request);
 run_result convert_ucs2le_johap92_run_scalar(generic_iconv_state *st, const run_request &request);
 

@@ -16,6 +16,7 @@ namespace {
 
 struct modules {
     loaded_module fast{ICV_TEST_MODULE_PATH};
+    loaded_module ssse3{ICV_SSSE3_MODULE_PATH};
     loaded_module sse2{ICV_SSE2_MODULE_PATH};
     loaded_module scalar{ICV_SCALAR_MODULE_PATH};
     loaded_module reference{ICV_REFERENCE_MODULE_PATH};
@@ -68,11 +69,11 @@ struct generator {
         const bool stretches = below(2) == 0;
         while (units.size() < length) {
             if (stretches && below(3) == 0) {
-                // ASCII, syllables, or both with table characters: the
-                // stretches that whole SIMD blocks take.
-                const size_t kind = below(3);
+                // The stretches that whole SIMD blocks take.
+                // 0 ASCII, 1 syllables, 2 both, 3 both with table characters.
+                const size_t kind = below(4);
                 for (size_t k = below(40); k > 0; --k) {
-                    const size_t pick = kind == 2 ? below(3) : kind;
+                    const size_t pick = kind == 3 ? below(3) : kind == 2 ? below(2) : kind;
                     units.push_back(pick == 0   ? 'a' + static_cast<unsigned>(below(26))
                                     : pick == 1 ? 0xAC00 + static_cast<unsigned>(below(11172))
                                                 : plain_table_units[below(std::size(plain_table_units))]);
@@ -125,9 +126,9 @@ void run_script(unsigned seed) {
     generator gen(seed);
     const uint32_t word = gen.behaviour();
     const bytes input = gen.input();
-    conversion fast(all().fast, word), sse2(all().sse2, word), scalar(all().scalar, word),
-        ref(all().reference, word);
-    conversion *const subjects[] = {&fast, &sse2, &scalar};
+    conversion fast(all().fast, word), ssse3(all().ssse3, word), sse2(all().sse2, word),
+        scalar(all().scalar, word), ref(all().reference, word);
+    conversion *const subjects[] = {&fast, &ssse3, &sse2, &scalar};
     size_t offset = 0;
     for (int step = 0; step < 40 && offset <= input.size(); ++step) {
         SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step) +
@@ -142,7 +143,7 @@ void run_script(unsigned seed) {
                 got.push_back(reset(c->m, c->cd, room));
         } else if (action == 1) {
             int new_word = static_cast<int>(gen.behaviour());
-            for (conversion *c : {&fast, &sse2, &scalar, &ref})
+            for (conversion *c : {&fast, &ssse3, &sse2, &scalar, &ref})
                 c->m.iconvctl(c->cd, ICV_SET_BEHAVIOR, &new_word);
             continue;
         } else {
@@ -180,7 +181,7 @@ TEST(FastPath, MatchesTheCharacterLoopForEveryUnitAtEveryRoom) {
         for (size_t room : {size_t{1}, size_t{2}, size_t{3}, size_t{16}}) {
             conversion ref(all().reference, 0);
             const call_result expected = convert(ref.m, ref.cd, input, room);
-            for (const loaded_module *m : {&all().fast, &all().sse2, &all().scalar}) {
+            for (const loaded_module *m : {&all().fast, &all().ssse3, &all().sse2, &all().scalar}) {
                 conversion c(*m, 0);
                 const call_result got = convert(c.m, c.cd, input, room);
                 ASSERT_TRUE(same(expected, got)) << "unit " << unit << " room " << room << "\n"
@@ -207,7 +208,7 @@ TEST(FastPath, MatchesTheCharacterLoopInOneShotCalls) {
                                outlen};
         };
         const call_result expected = one_shot(all().reference);
-        for (const loaded_module *m : {&all().fast, &all().sse2, &all().scalar}) {
+        for (const loaded_module *m : {&all().fast, &all().ssse3, &all().sse2, &all().scalar}) {
             const call_result got = one_shot(*m);
             ASSERT_TRUE(same(expected, got)) << "case " << i << "\n"
                                              << describe(got) << "\n" << describe(expected);
