@@ -90,6 +90,14 @@ INSTANTIATE_TEST_SUITE_P(
         output_case{"EmptyInput", {}, "", ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The Quick start's command on the shipped sample.
+TEST(Sample, ConvertsToTheShippedJohap92) {
+    const std::string dir = ICV_TEST_EXAMPLES_DIR;
+    const program_result r = icvconv({dir + "/sample.ucs2le"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, read_file(dir + "/sample.johap92"));
+}
+
 #ifdef ICV_TEST_TRANSLIT_MODULE_DIR
 // The test plug-in turns U+00E9 into "e" and U+20AC into "EUR".
 struct translit_case {
