@@ -183,16 +183,18 @@ TEST(Fifo, AsOutputIsWrittenIntoAndStaysAFifo) {
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
-// 64 MiB, far more than one buffer: converted whole, or, with one illegal
-// character at the very end, failed with the old -o target untouched and
-// nothing left beside it.
+// 24 MiB, more than the largest buffer icvconv may use: converted whole, or,
+// with one illegal character at the very end, failed with the old -o target
+// untouched and nothing left beside it.
 TEST(LargeInput, ConvertsWholeOrLeavesTheTargetAsItWas) {
     scratch_dir dir;
-    const size_t units = size_t{32} << 20;
+    const std::string block = u({0xAC00}) + u("zz");  // 3 units, 4 bytes of output
+    const size_t blocks = size_t{4} << 20;
+    const size_t units = 3 * blocks;
     std::string text;
     text.reserve(2 * units + 2);
-    for (size_t i = 0; i < units; ++i)
-        text += i % 3 == 0 ? u({0xAC00}) : u("z");
+    for (size_t i = 0; i < blocks; ++i)
+        text += block;
     const std::string good = dir.file("good.u", text);
     const std::string bad = dir.file("bad.u", text + u({0xD800}));
     text.clear();
@@ -208,7 +210,7 @@ TEST(LargeInput, ConvertsWholeOrLeavesTheTargetAsItWas) {
 
     const program_result converted = icvconv({"-o", target, good});
     EXPECT_EQ(converted.exit_code, 0) << converted.err;
-    EXPECT_EQ(std::filesystem::file_size(target), units + (units + 2) / 3);
+    EXPECT_EQ(std::filesystem::file_size(target), 4 * blocks);
 }
 
 }  // namespace
