@@ -24,8 +24,7 @@ block_stop convert_blocks_ssse3(const unsigned char *in, size_t units, unsigned 
                                        size_t outlen, const uint32_t stop_units[2],
                                        size_t &produced);
 
-// The same sixteen units at a time where whole stretches are ASCII or
-// syllables, with AVX2.
+// The same sixteen units at a time, with AVX2.
 block_stop convert_blocks_avx2(const unsigned char *in, size_t units, unsigned char *out,
                                size_t outlen, const uint32_t stop_units[2], size_t &produced);
 

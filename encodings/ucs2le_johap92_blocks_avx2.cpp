@@ -1,6 +1,6 @@
 // Sixteen units at a time with AVX2: the same packing as the SSSE3 blocks,
-// once for each 128-bit half, for stretches of ASCII and Hangul syllables.
-// Blocks with table characters go to the SSSE3 blocks eight units at a time.
+// once for each 128-bit half. What is left over goes to the SSSE3 blocks
+// eight units at a time.
 #include "encodings/ucs2le_johap92_blocks.h"
 
 #if defined(__x86_64__)
@@ -8,7 +8,10 @@
 #endif
 
 #include "encodings/cpu_features.h"
+#include "encodings/johap92_unit_pages.h"
 #include "encodings/ucs2le_johap92_block_tables.h"
+
+#include <bit>
 
 namespace icv {
 
@@ -45,12 +48,38 @@ using namespace blocks;
     return _mm256_or_si256(_mm256_slli_epi16(code, 8), _mm256_srli_epi16(code, 8));
 }
 
+// The table codes of sixteen units as lanes ready to pack and which lanes
+// are two bytes. Returns the first lane the loop must take (no code, or a
+// stop unit), 16 when none.
+[[gnu::target("avx2")]] size_t table_codes(const unsigned char *in, __m256i stop_lanes,
+                                           __m256i &codes, __m256i &two_bytes) {
+    alignas(32) uint16_t lane[16];
+    for (size_t k = 0; k < 16; ++k) {
+        const uint32_t unit = uint32_t{in[2 * k]} | uint32_t{in[2 * k + 1]} << 8;
+        lane[k] = johap92::unit_pages[johap92::unit_page_of[unit >> 8]][unit & 0xFF];
+    }
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i v = _mm256_load_si256(reinterpret_cast<const __m256i *>(lane));
+    const __m256i bad = _mm256_or_si256(_mm256_cmpeq_epi16(v, zero), stop_lanes);
+    if (const int mask = _mm256_movemask_epi8(bad); mask != 0)
+        return static_cast<size_t>(std::countr_zero(static_cast<unsigned>(mask))) / 2;
+    two_bytes = _mm256_xor_si256(
+        _mm256_cmpeq_epi16(_mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xFF80))),
+                           zero),
+        _mm256_set1_epi32(-1));
+    const __m256i swapped = _mm256_or_si256(_mm256_slli_epi16(v, 8), _mm256_srli_epi16(v, 8));
+    codes = _mm256_or_si256(_mm256_and_si256(two_bytes, swapped),
+                            _mm256_andnot_si256(two_bytes, _mm256_slli_epi16(v, 8)));
+    return 16;
+}
+
 struct plain_blocks {
     size_t consumed;
     size_t produced;
+    size_t other_unit;  // the first unit without a code or a stop unit, or no_other_unit
 };
 
-// Sixteen-unit blocks while every unit is plain ASCII or a syllable.
+// Sixteen-unit blocks while every unit has a code.
 [[gnu::target("avx2")]] plain_blocks convert_plain_blocks(const unsigned char *in, size_t units,
                                                           unsigned char *out, size_t outlen,
                                                           const uint32_t stop_units[2]) {
@@ -63,9 +92,9 @@ struct plain_blocks {
     size_t i = 0, o = 0;
     while (units - i >= 16 && outlen - o >= 32) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + 2 * i));
-        __m256i special = _mm256_cmpeq_epi16(v, zero);
-        special = _mm256_or_si256(special, _mm256_cmpeq_epi16(v, stop0));
-        special = _mm256_or_si256(special, _mm256_cmpeq_epi16(v, stop1));
+        const __m256i stop_lanes =
+            _mm256_or_si256(_mm256_cmpeq_epi16(v, stop0), _mm256_cmpeq_epi16(v, stop1));
+        const __m256i special = _mm256_or_si256(_mm256_cmpeq_epi16(v, zero), stop_lanes);
         const __m256i ascii = _mm256_andnot_si256(
             special, _mm256_cmpeq_epi16(_mm256_and_si256(v, high_bits), zero));
         const __m256i offset = _mm256_sub_epi16(v, base);
@@ -79,14 +108,17 @@ struct plain_blocks {
             i += 16;
             continue;
         }
-        if (_mm256_movemask_epi8(_mm256_or_si256(ascii, syllable)) != -1)
-            break;
-        const __m256i codes =
-            _mm256_or_si256(_mm256_and_si256(syllable, syllable_codes(offset)),
-                            _mm256_andnot_si256(syllable, _mm256_slli_epi16(v, 8)));
-        // Bit k of each byte: lane k of that half is a syllable.
+        __m256i codes = zero, two_bytes = syllable;
+        if (_mm256_movemask_epi8(_mm256_or_si256(ascii, syllable)) == -1) {
+            codes = _mm256_or_si256(_mm256_and_si256(syllable, syllable_codes(offset)),
+                                    _mm256_andnot_si256(syllable, _mm256_slli_epi16(v, 8)));
+        } else if (const size_t other = table_codes(in + 2 * i, stop_lanes, codes, two_bytes);
+                   other < 16) {
+            return {i, o, i + other};
+        }
+        // Bit k of each byte: lane k of that half is two bytes.
         const auto lanes = static_cast<unsigned>(
-            _mm256_movemask_epi8(_mm256_packs_epi16(syllable, zero)));
+            _mm256_movemask_epi8(_mm256_packs_epi16(two_bytes, zero)));
         const unsigned low_lanes = lanes & 0xFF, high_lanes = (lanes >> 16) & 0xFF;
         const __m256i shuffle = _mm256_setr_m128i(
             _mm_loadu_si128(reinterpret_cast<const __m128i *>(shuffles[low_lanes].data())),
@@ -98,7 +130,7 @@ struct plain_blocks {
         o += block_lengths[high_lanes];
         i += 16;
     }
-    return {i, o};
+    return {i, o, no_other_unit};
 }
 
 }  // namespace
@@ -107,26 +139,21 @@ bool have_avx2() { return icv_cpu_has_avx2() != 0; }
 
 block_stop convert_blocks_avx2(const unsigned char *in, size_t units, unsigned char *out,
                                size_t outlen, const uint32_t stop_units[2], size_t &produced) {
-    size_t i = 0, o = 0;
-    for (;;) {
-        const plain_blocks plain = convert_plain_blocks(in + 2 * i, units - i, out + o,
-                                                        outlen - o, stop_units);
-        i += plain.consumed;
-        o += plain.produced;
-        // The sixteen units that stopped them, eight at a time.
-        size_t eight_produced = 0;
-        const block_stop eights = convert_blocks_ssse3(in + 2 * i, std::min<size_t>(units - i, 16),
-                                                       out + o, outlen - o, stop_units,
-                                                       eight_produced);
-        const size_t start = i;
-        i += eights.consumed;
-        o += eight_produced;
-        if (eights.other_unit != no_other_unit || eights.consumed == 0) {
-            produced = o;
-            return {i, eights.other_unit == no_other_unit ? no_other_unit
-                                                          : start + eights.other_unit};
-        }
+    const plain_blocks sixteens = convert_plain_blocks(in, units, out, outlen, stop_units);
+    if (sixteens.other_unit != no_other_unit) {
+        produced = sixteens.produced;
+        return {sixteens.consumed, sixteens.other_unit};
     }
+    // The tail, shorter than sixteen units or than their room, eight at a time.
+    size_t eight_produced = 0;
+    const block_stop eights =
+        convert_blocks_ssse3(in + 2 * sixteens.consumed, units - sixteens.consumed,
+                             out + sixteens.produced, outlen - sixteens.produced, stop_units,
+                             eight_produced);
+    produced = sixteens.produced + eight_produced;
+    return {sixteens.consumed + eights.consumed, eights.other_unit == no_other_unit
+                                                     ? no_other_unit
+                                                     : sixteens.consumed + eights.other_unit};
 }
 
 #else
