@@ -52,6 +52,20 @@ std::string temp_path(const std::string &name) {
     return ::testing::TempDir() + "icv_gconv_" + std::to_string(getpid()) + "_" + prefix + name;
 }
 
+// The fixture files this process wrote, removed when it ends.
+struct written_files {
+    std::vector<std::string> paths;
+    ~written_files() {
+        for (const std::string &path : paths)
+            std::remove(path.c_str());
+    }
+};
+
+written_files &fixtures() {
+    static written_files files;
+    return files;
+}
+
 }  // namespace
 
 bytes read_bytes(const std::string &path) {
@@ -68,6 +82,7 @@ std::string write_temp_file(const std::string &name, const bytes &content) {
               static_cast<std::streamsize>(content.size()));
     if (!out)
         throw std::runtime_error("cannot write " + path);
+    fixtures().paths.push_back(path);
     return path;
 }
 
