@@ -92,46 +92,49 @@ void check_reset(const observation &o, const where &at) {
 }  // namespace
 
 void behaviour_model::check(const call &c, const observation &o, const where &at) {
-    if (c.kind == call_kind::control) {
-        const bool null_argument = c.variant % 16 == 0;
-        const bool supported = c.request >= ICV_GET_BEHAVIOR && c.request <= ICV_GET_TRIVIAL;
-        if (null_argument || !supported) {
-            require(failed(o.result), "a refused control request did not return -1", at);
-            require(null_argument || o.error == ENOTSUP,
-                    "an unsupported request did not set ENOTSUP", at);
-            require(o.argument_after == c.argument, "a refused request wrote its argument", at);
-        } else {
-            require(o.result == 0, "a supported control request failed", at);
-            const int arg = c.argument;
-            switch (c.request) {
-                case ICV_GET_BEHAVIOR:
-                    require(o.argument_after == static_cast<int>(flags_), "ICV_GET_BEHAVIOR", at);
-                    break;
-                case ICV_GET_DISCARD_ILSEQ:
-                    require(o.argument_after == ((flags_ & discard_bits) != 0),
-                            "ICV_GET_DISCARD_ILSEQ", at);
-                    break;
-                case ICV_GET_TRANSLITERATE:
-                    require(o.argument_after == ((flags_ & ICV_NON_ID_TRANSLITERATE) != 0),
-                            "ICV_GET_TRANSLITERATE", at);
-                    break;
-                case ICV_SET_BEHAVIOR:
-                    flags_ = static_cast<uint32_t>(arg);
-                    break;
-                case ICV_SET_DISCARD_ILSEQ:
-                    flags_ = arg ? flags_ | discard_bits : flags_ & ~discard_bits;
-                    break;
-                case ICV_SET_TRANSLITERATE:
-                    flags_ = arg ? flags_ | ICV_NON_ID_TRANSLITERATE
-                                 : flags_ & ~uint32_t{ICV_NON_ID_TRANSLITERATE};
-                    break;
-                default:
-                    require(o.argument_after == 0, "ICV_GET_TRIVIAL", at);
-                    break;
-            }
-        }
-    }
+    if (c.kind == call_kind::control)
+        check_control(c, o, at);
     require(o.after.flags == flags_, "the behaviour word is not what the requests set", at);
+}
+
+void behaviour_model::check_control(const call &c, const observation &o, const where &at) {
+    const bool null_argument = c.variant % 16 == 0;
+    const bool supported = c.request >= ICV_GET_BEHAVIOR && c.request <= ICV_GET_TRIVIAL;
+    if (null_argument || !supported) {
+        require(failed(o.result), "a refused control request did not return -1", at);
+        require(null_argument || o.error == ENOTSUP, "an unsupported request did not set ENOTSUP",
+                at);
+        require(o.argument_after == c.argument, "a refused request wrote its argument", at);
+        return;
+    }
+    require(o.result == 0, "a supported control request failed", at);
+    const int arg = c.argument;
+    switch (c.request) {
+        case ICV_GET_BEHAVIOR:
+            require(o.argument_after == static_cast<int>(flags_), "ICV_GET_BEHAVIOR", at);
+            break;
+        case ICV_GET_DISCARD_ILSEQ:
+            require(o.argument_after == ((flags_ & discard_bits) != 0), "ICV_GET_DISCARD_ILSEQ",
+                    at);
+            break;
+        case ICV_GET_TRANSLITERATE:
+            require(o.argument_after == ((flags_ & ICV_NON_ID_TRANSLITERATE) != 0),
+                    "ICV_GET_TRANSLITERATE", at);
+            break;
+        case ICV_SET_BEHAVIOR:
+            flags_ = static_cast<uint32_t>(arg);
+            break;
+        case ICV_SET_DISCARD_ILSEQ:
+            flags_ = arg ? flags_ | discard_bits : flags_ & ~discard_bits;
+            break;
+        case ICV_SET_TRANSLITERATE:
+            flags_ = arg ? flags_ | ICV_NON_ID_TRANSLITERATE
+                         : flags_ & ~uint32_t{ICV_NON_ID_TRANSLITERATE};
+            break;
+        default:
+            require(o.argument_after == 0, "ICV_GET_TRIVIAL", at);
+            break;
+    }
 }
 
 void check_call(const call &c, const observation &o, const where &at) {

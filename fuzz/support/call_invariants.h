@@ -17,6 +17,8 @@ class behaviour_model {
     void check(const call &c, const observation &o, const where &at);
 
   private:
+    void check_control(const call &c, const observation &o, const where &at);
+
     uint32_t flags_;
 };
 
