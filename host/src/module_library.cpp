@@ -7,14 +7,14 @@
 namespace icv::host {
 namespace {
 
-struct entry_spec {
+struct symbol_slot {
     const char *name;
     bool required;
     void (*store)(entry_points &, void *);
 };
 
 template <auto member>
-constexpr entry_spec entry(const char *name, bool required) {
+constexpr symbol_slot entry(const char *name, bool required) {
     return {name, required, [](entry_points &e, void *symbol) {
                 using fn = std::remove_reference_t<decltype(e.*member)>;
                 e.*member = reinterpret_cast<fn>(symbol);
@@ -23,7 +23,7 @@ constexpr entry_spec entry(const char *name, bool required) {
 
 // Conversions cannot work without the first four; the control requests and
 // the one-shot call report ENOTSUP when a module lacks them.
-constexpr entry_spec entry_specs[] = {
+constexpr symbol_slot symbols_to_resolve[] = {
     entry<&entry_points::open>("_icv_open", true),
     entry<&entry_points::open_attr>("_icv_open_attr", true),
     entry<&entry_points::iconv>("_icv_iconv", true),
@@ -42,14 +42,14 @@ load_result load_module_library(const std::string &file) {
         result.error = "cannot load module " + file + ": " + (why ? why : "unknown error");
         return result;
     }
-    for (const entry_spec &spec : entry_specs) {
-        void *symbol = dlsym(handle, spec.name);
-        if (symbol == nullptr && spec.required) {
+    for (const symbol_slot &slot : symbols_to_resolve) {
+        void *symbol = dlsym(handle, slot.name);
+        if (symbol == nullptr && slot.required) {
             dlclose(handle);
-            result.error = "module " + file + " lacks the entry point " + spec.name;
+            result.error = "module " + file + " lacks the entry point " + slot.name;
             return result;
         }
-        spec.store(result.entries, symbol);
+        slot.store(result.entries, symbol);
     }
     result.handle = handle;
     return result;

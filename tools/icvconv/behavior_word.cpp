@@ -135,10 +135,10 @@ uint32_t behavior_choices::word() const {
     return raw_.bits | illegal_.bits | unmappable_.bits | restore_.bits;
 }
 
-std::optional<std::string> parse_target(std::string_view value, target_spec &spec) {
+std::optional<std::string> parse_target(std::string_view value, target_codeset &target) {
     constexpr std::string_view marker = "//";
     const auto first = value.find(marker);
-    spec.codeset = std::string(value.substr(0, first));
+    target.codeset = std::string(value.substr(0, first));
     if (first == std::string_view::npos)
         return std::nullopt;
     std::string_view rest = value.substr(first + marker.size());
@@ -150,9 +150,9 @@ std::optional<std::string> parse_target(std::string_view value, target_spec &spe
                    strncasecmp(suffix.data(), name.data(), name.size()) == 0;
         };
         if (is("IGNORE"))
-            spec.ignore = true;
+            target.ignore = true;
         else if (is("TRANSLIT"))
-            spec.translit = true;
+            target.translit = true;
         else if (!suffix.empty())
             return "unknown suffix //" + std::string(suffix) + " in '" + std::string(value) +
                    "' (known: //IGNORE, //TRANSLIT)";

@@ -53,14 +53,14 @@ class behavior_choices {
 };
 
 // The codeset name of a -t value and what its suffixes ask for.
-struct target_spec {
+struct target_codeset {
     std::string codeset;
     bool ignore = false;
     bool translit = false;
 };
 
 // Splits "JOHAP92//TRANSLIT//IGNORE"; an error message for an unknown suffix.
-std::optional<std::string> parse_target(std::string_view value, target_spec &spec);
+std::optional<std::string> parse_target(std::string_view value, target_codeset &target);
 
 // The behaviour bits that choose an illegal-input policy.
 inline constexpr uint32_t illegal_policy_bits =

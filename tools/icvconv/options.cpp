@@ -105,7 +105,7 @@ class reader {
         settings &s = result.options;
         if (from)
             s.fromcode = *from;
-        target_spec target{s.tocode};
+        target_codeset target{s.tocode};
         if (to)
             check(parse_target(*to, target));
         s.tocode = target.codeset;
