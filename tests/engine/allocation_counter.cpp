@@ -4,13 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ICV_TEST_ALLOCATOR_OWNED_BY_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ICV_TEST_ALLOCATOR_OWNED_BY_SANITIZER 1
-#endif
-#endif
+#include "tests/support/sanitizer.h"
 
 namespace icv::test {
 namespace {

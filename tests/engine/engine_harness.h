@@ -32,21 +32,12 @@ struct engine_conversion {
     engine_conversion(const engine_conversion &) = delete;
     engine_conversion &operator=(const engine_conversion &) = delete;
 
-    // One _generic_iconv call; output beyond the room is poisoned so that
-    // overruns show.
+    // One _generic_iconv call.
     call_result convert(const bytes &input, size_t room) {
-        std::vector<char> out(room + 16, '\x7f');
-        const char *in = reinterpret_cast<const char *>(input.data());
-        size_t inleft = input.size();
-        char *op = out.data();
-        size_t outleft = room;
-        errno = -1;
-        const size_t r = _generic_iconv(&st, &in, &inleft, &op, &outleft);
-        const int error = errno;
-        for (size_t i = room; i < out.size(); ++i)
-            if (out[i] != '\x7f')
-                throw std::logic_error("engine wrote past the output room");
-        return {r, error, input.size() - inleft, bytes(out.data(), op), outleft};
+        return call_with_room(input, room, [&](const char **in, size_t *inleft, char **out,
+                                               size_t *outleft) {
+            return _generic_iconv(&st, in, inleft, out, outleft);
+        });
     }
 };
 

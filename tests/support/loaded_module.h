@@ -59,22 +59,31 @@ struct call_result {
     bool failed() const { return result == static_cast<size_t>(-1); }
 };
 
-// One _icv_iconv call on `input` with `room` bytes of output room. Output
-// beyond the room is poisoned so that overruns show.
-inline call_result convert(const loaded_module &m, void *cd, const bytes &input, size_t room) {
+// One iconv-style call, `call(&in, &inleft, &out, &outleft)`, on `input`
+// with `room` bytes of output room. Output beyond the room is poisoned so
+// that overruns show.
+template <typename Call>
+call_result call_with_room(const bytes &input, size_t room, Call call) {
     std::vector<char> out(room + 16, '\x7f');
     const char *in = reinterpret_cast<const char *>(input.data());
     size_t inleft = input.size();
     char *op = out.data();
     size_t outleft = room;
     errno = -1;
-    const size_t r = m.iconv(cd, &in, &inleft, &op, &outleft);
+    const size_t r = call(&in, &inleft, &op, &outleft);
     const int error = errno;
     for (size_t i = room; i < out.size(); ++i)
         if (out[i] != '\x7f')
-            throw std::logic_error("module wrote past the output room");
-    return {r, error, input.size() - inleft,
-            bytes(out.data(), op), outleft};
+            throw std::logic_error("wrote past the output room");
+    return {r, error, input.size() - inleft, bytes(out.data(), op), outleft};
+}
+
+// One _icv_iconv call on `input` with `room` bytes of output room.
+inline call_result convert(const loaded_module &m, void *cd, const bytes &input, size_t room) {
+    return call_with_room(input, room, [&](const char **in, size_t *inleft, char **out,
+                                           size_t *outleft) {
+        return m.iconv(cd, in, inleft, out, outleft);
+    });
 }
 
 // A reset call (no input) with `room` bytes of output room.
