@@ -71,8 +71,7 @@ struct character {
     }
 };
 
-uint32_t flags_of(const generic_iconv_state *st) { return st->flags; }
-bool has(const generic_iconv_state *st, uint32_t bit) { return (flags_of(st) & bit) != 0; }
+bool has(const generic_iconv_state *st, uint32_t bits) { return (st->flags & bits) != 0; }
 
 int read_one(generic_iconv_state *st, const unsigned char *pos, size_t left, uint32_t *inc) {
     const auto read = st->from_wchar ? st->from_enc->read_wchar : st->from_enc->read_char;
