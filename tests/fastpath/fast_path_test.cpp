@@ -19,7 +19,7 @@ struct modules {
     loaded_module ssse3{ICV_SSSE3_MODULE_PATH};
     loaded_module sse2{ICV_SSE2_MODULE_PATH};
     loaded_module scalar{ICV_SCALAR_MODULE_PATH};
-    loaded_module reference{ICV_REFERENCE_MODULE_PATH};
+    loaded_module reference{ICV_OFF_MODULE_PATH};
 };
 
 modules &all() {
