@@ -23,7 +23,9 @@ struct workload {
 };
 
 // What each subject converts with, per kind of text.
-int behaviour_for(text_kind kind) { return kind == text_kind::unmappable ? ICV_NON_ID_REPLACE_HEX : 0; }
+int behaviour_for(text_kind kind) {
+    return kind == text_kind::unmappable ? ICV_NON_ID_REPLACE_HEX : 0;
+}
 const char *system_target_for(text_kind kind) {
     return kind == text_kind::unmappable ? "JOHAB//TRANSLIT" : "JOHAB";
 }
@@ -59,15 +61,11 @@ void register_throughput(text_kind kind, size_t size) {
     const std::string suffix = std::string("/") + name_of(kind) + "/" + std::to_string(size);
     benchmark::RegisterBenchmark(("ours" + suffix).c_str(), [w, kind](benchmark::State &state) {
         module_converter ours(ICV_BENCH_MODULE_DIR, behaviour_for(kind));
-        run_throughput(state, *w, [&](workload &x) {
-            return ours.convert(x.in, x.out);
-        });
+        run_throughput(state, *w, [&](workload &x) { return ours.convert(x.in, x.out); });
     });
     benchmark::RegisterBenchmark(("libc" + suffix).c_str(), [w, kind](benchmark::State &state) {
         system_converter libc(system_target_for(kind));
-        run_throughput(state, *w, [&](workload &x) {
-            return libc.convert(x.in, x.out);
-        });
+        run_throughput(state, *w, [&](workload &x) { return libc.convert(x.in, x.out); });
     });
     benchmark::RegisterBenchmark(("memcpy" + suffix).c_str(), [w](benchmark::State &state) {
         run_throughput(state, *w, [](workload &x) {
@@ -83,15 +81,11 @@ void register_restore(size_t size) {
     const std::string suffix = "/restore/" + std::to_string(size);
     benchmark::RegisterBenchmark(("ours" + suffix).c_str(), [w](benchmark::State &state) {
         module_converter ours(ICV_BENCH_MODULE_DIR, ICV_ILLEGAL_RESTORE_HEX);
-        run_throughput(state, *w, [&](workload &x) {
-            return ours.convert(x.in, x.out);
-        });
+        run_throughput(state, *w, [&](workload &x) { return ours.convert(x.in, x.out); });
     });
     benchmark::RegisterBenchmark(("libc" + suffix).c_str(), [w](benchmark::State &state) {
         system_converter libc("JOHAB");
-        run_throughput(state, *w, [&](workload &x) {
-            return libc.convert(x.in, x.out);
-        });
+        run_throughput(state, *w, [&](workload &x) { return libc.convert(x.in, x.out); });
     });
 }
 

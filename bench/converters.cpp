@@ -76,7 +76,9 @@ system_converter::system_converter(const char *tocode) : cd_(iconv_open(tocode, 
         die(tocode, errno);
 }
 
-system_converter::~system_converter() { iconv_close(cd_); }
+system_converter::~system_converter() {
+    iconv_close(cd_);
+}
 
 bool system_converter::convert_once(const unsigned char *&in, size_t &inleft, unsigned char *&out,
                                     size_t &outleft) {

@@ -13,7 +13,7 @@ namespace icv::bench {
 
 // This product: the module loaded and driven by the host layer.
 class module_converter {
-public:
+  public:
     module_converter(const std::string &module_dir, int behaviour);
     ~module_converter();
     module_converter(const module_converter &) = delete;
@@ -28,14 +28,14 @@ public:
     // Whether the unit converts as an identical character.
     bool converts_identically(uint16_t unit);
 
-private:
+  private:
     icv_host_module *module_ = nullptr;
     icv_host_conv *conv_ = nullptr;
 };
 
 // The C library's own iconv(3).
 class system_converter {
-public:
+  public:
     explicit system_converter(const char *tocode);
     ~system_converter();
     system_converter(const system_converter &) = delete;
@@ -45,7 +45,7 @@ public:
     bool convert_once(const unsigned char *&in, size_t &inleft, unsigned char *&out,
                       size_t &outleft);
 
-private:
+  private:
     iconv_t cd_;
 };
 

@@ -60,11 +60,16 @@ text_source::text_source(unit_filter accepts, void *context)
 uint16_t text_source::next(text_kind kind, std::mt19937 &rng, unsigned &word_left,
                            bool &hangul_word) const {
     switch (kind) {
-        case text_kind::ascii: return pick(rng, ascii_);
-        case text_kind::hangul: return pick(rng, hangul_);
-        case text_kind::symbols: return pick(rng, symbols_);
-        case text_kind::unmappable: return rng() % 2 ? pick(rng, unmappable_) : pick(rng, hangul_);
-        case text_kind::mixed: break;
+        case text_kind::ascii:
+            return pick(rng, ascii_);
+        case text_kind::hangul:
+            return pick(rng, hangul_);
+        case text_kind::symbols:
+            return pick(rng, symbols_);
+        case text_kind::unmappable:
+            return rng() % 2 ? pick(rng, unmappable_) : pick(rng, hangul_);
+        case text_kind::mixed:
+            break;
     }
     if (word_left == 0) {
         word_left = 2 + rng() % 6;

@@ -19,7 +19,7 @@ const char *name_of(text_kind kind);
 using unit_filter = bool (*)(uint16_t unit, void *context);
 
 class text_source {
-public:
+  public:
     // Keeps the characters of each alphabet that `accepts` and the C
     // library's UCS-2LE to JOHAB conversion both convert.
     text_source(unit_filter accepts, void *context);
@@ -27,7 +27,7 @@ public:
     // `bytes` of UCS-2LE text (an even number); the same for the same arguments.
     std::vector<unsigned char> make_text(text_kind kind, size_t bytes) const;
 
-private:
+  private:
     std::vector<uint16_t> ascii_, hangul_, symbols_, unmappable_;
     uint16_t next(text_kind kind, std::mt19937 &rng, unsigned &word_left, bool &hangul_word) const;
 };

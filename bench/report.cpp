@@ -5,7 +5,8 @@
 namespace icv::bench {
 namespace {
 
-constexpr const char *text_rows[] = {"mixed", "ascii", "hangul", "symbols", "unmappable", "restore"};
+constexpr const char *text_rows[] = {"mixed",   "ascii",      "hangul",
+                                     "symbols", "unmappable", "restore"};
 constexpr size_t size_columns[] = {4 << 10, 64 << 10, 1 << 20, 16 << 20, 64 << 20};
 
 std::string size_name(size_t size) {
@@ -26,8 +27,7 @@ void table_reporter::ReportRuns(const std::vector<Run> &runs) {
         if (run.run_type != Run::RT_Iteration)
             continue;
         runs_[run.benchmark_name()] = {counter(run, "bytes_per_second"),
-                                       counter(run, "items_per_second"),
-                                       run.GetAdjustedRealTime()};
+                                       counter(run, "items_per_second"), run.GetAdjustedRealTime()};
     }
 }
 
@@ -37,7 +37,9 @@ double table_reporter::bytes_per_second(const std::string &name) const {
 }
 
 void table_reporter::print_table() const {
-    std::printf("\n| text | size | ours MB/s | C library MB/s | memcpy MB/s | ours/C library | ours/memcpy |\n");
+    std::printf(
+        "\n| text | size | ours MB/s | C library MB/s | memcpy MB/s | ours/C library | ours/memcpy "
+        "|\n");
     std::printf("|---|---|---:|---:|---:|---:|---:|\n");
     for (const char *text : text_rows) {
         for (size_t size : size_columns) {
@@ -47,8 +49,9 @@ void table_reporter::print_table() const {
             const double copy = bytes_per_second("memcpy" + suffix) / 1e6;
             if (ours == 0)
                 continue;
-            std::printf("| %s | %s | %.0f | %.0f | %s | %.2f | %s |\n", text, size_name(size).c_str(),
-                        ours, libc, copy > 0 ? std::to_string(static_cast<long>(copy)).c_str() : "-",
+            std::printf("| %s | %s | %.0f | %.0f | %s | %.2f | %s |\n", text,
+                        size_name(size).c_str(), ours, libc,
+                        copy > 0 ? std::to_string(static_cast<long>(copy)).c_str() : "-",
                         libc > 0 ? ours / libc : 0.0,
                         copy > 0 ? std::to_string(ours / copy).substr(0, 5).c_str() : "-");
         }
@@ -62,8 +65,9 @@ void table_reporter::print_table() const {
     std::printf("|---|---:|---:|---:|\n");
     std::printf("| ns per call | %.1f | %.1f | %.2f |\n", ours_call.ns_per_iteration,
                 libc_call.ns_per_iteration,
-                libc_call.ns_per_iteration > 0 ? ours_call.ns_per_iteration / libc_call.ns_per_iteration
-                                               : 0.0);
+                libc_call.ns_per_iteration > 0
+                    ? ours_call.ns_per_iteration / libc_call.ns_per_iteration
+                    : 0.0);
     std::printf("\n| _icv_iconvstr, 16 characters | %.0f calls per second |\n",
                 find("ours/one-shot-16").items_per_second);
 }

@@ -10,11 +10,11 @@
 namespace icv::bench {
 
 class table_reporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run> &runs) override;
     void print_table() const;
 
-private:
+  private:
     struct figures {
         double bytes_per_second = 0;
         double items_per_second = 0;

@@ -106,7 +106,9 @@ int ucs4_to_johap92_inc(uint32_t *inc, const uint32_t *ucs4, size_t) {
     return code_of(*ucs4, inc, in_table) ? 4 : 0;
 }
 
-int ascii_hex_to_int(uint32_t inc) { return hex_digit_value(inc); }
+int ascii_hex_to_int(uint32_t inc) {
+    return hex_digit_value(inc);
+}
 
 }  // namespace icv::johap92
 

@@ -10,7 +10,9 @@ namespace {
 
 constexpr uint32_t byte_order_mark = 0xFEFF;
 
-bool is_set(uint32_t word, uint32_t field) { return (word & field) != 0; }
+bool is_set(uint32_t word, uint32_t field) {
+    return (word & field) != 0;
+}
 
 // Surrogates, U+FFFE and U+FFFF are not characters.
 constexpr bool is_illegal_unit(uint32_t unit) {
@@ -116,7 +118,9 @@ int ucs4_to_ucs2_inc(uint32_t *inc, const uint32_t *ucs4, size_t ucs4_len) {
     return 4;
 }
 
-int ascii_hex_to_int(uint32_t inc) { return hex_digit_value(inc); }
+int ascii_hex_to_int(uint32_t inc) {
+    return hex_digit_value(inc);
+}
 
 }  // namespace icv::ucs2
 

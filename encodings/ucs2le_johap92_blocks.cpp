@@ -4,11 +4,11 @@
 #include <tmmintrin.h>
 #endif
 
-#include "encodings/cpu_features.h"
-#include "encodings/ucs2le_johap92_block_tables.h"
-#include "encodings/johap92_unit_pages.h"
-
 #include <bit>
+
+#include "encodings/cpu_features.h"
+#include "encodings/johap92_unit_pages.h"
+#include "encodings/ucs2le_johap92_block_tables.h"
 
 namespace icv {
 namespace {
@@ -58,10 +58,10 @@ using namespace blocks;
     const __m128i bad = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_setzero_si128()), stop_lanes);
     if (const int mask = _mm_movemask_epi8(bad); mask != 0)
         return static_cast<size_t>(std::countr_zero(static_cast<unsigned>(mask))) / 2;
-    two_bytes = _mm_xor_si128(
-        _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))),
-                        _mm_setzero_si128()),
-        _mm_set1_epi32(-1));
+    two_bytes =
+        _mm_xor_si128(_mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))),
+                                      _mm_setzero_si128()),
+                      _mm_set1_epi32(-1));
     const __m128i swapped = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
     codes = _mm_or_si128(_mm_and_si128(two_bytes, swapped),
                          _mm_andnot_si128(two_bytes, _mm_slli_epi16(v, 8)));
@@ -75,13 +75,14 @@ using namespace blocks;
 #if defined(__x86_64__)
 
 // Not the compiler's own query: that needs a constructor run at load.
-bool have_ssse3() { return icv_cpu_has_ssse3() != 0; }
+bool have_ssse3() {
+    return icv_cpu_has_ssse3() != 0;
+}
 
-[[gnu::target("ssse3")]] block_stop convert_blocks_ssse3(const unsigned char *in,
-                                                                size_t units, unsigned char *out,
-                                                                size_t outlen,
-                                                                const uint32_t stop_units[2],
-                                                                size_t &produced) {
+[[gnu::target("ssse3")]] block_stop convert_blocks_ssse3(const unsigned char *in, size_t units,
+                                                         unsigned char *out, size_t outlen,
+                                                         const uint32_t stop_units[2],
+                                                         size_t &produced) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i high_bits = _mm_set1_epi16(static_cast<short>(0xFF80));
     const __m128i stop0 = _mm_set1_epi16(static_cast<short>(stop_units[0]));
@@ -126,8 +127,8 @@ bool have_ssse3() { return icv_cpu_has_ssse3() != 0; }
                 return {i, i + other};
             }
         }
-        const auto lanes = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_packs_epi16(two_bytes, zero)) & 0xFF);
+        const auto lanes =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(two_bytes, zero)) & 0xFF);
         const __m128i packed = _mm_shuffle_epi8(
             codes, _mm_loadu_si128(reinterpret_cast<const __m128i *>(shuffles[lanes].data())));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out + o), packed);
@@ -140,10 +141,12 @@ bool have_ssse3() { return icv_cpu_has_ssse3() != 0; }
 
 #else
 
-bool have_ssse3() { return false; }
+bool have_ssse3() {
+    return false;
+}
 
 block_stop convert_blocks_ssse3(const unsigned char *, size_t, unsigned char *, size_t,
-                                       const uint32_t *, size_t &produced) {
+                                const uint32_t *, size_t &produced) {
     produced = 0;
     return {0, no_other_unit};
 }

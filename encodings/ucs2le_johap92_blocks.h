@@ -16,13 +16,11 @@ struct block_stop {
 
 inline constexpr size_t no_other_unit = static_cast<size_t>(-1);
 
-
 // Converts whole blocks of `in` while every unit of a block has a code (no
 // NUL, no byte-order mark, none of the two stop units) and the output has
 // room for 16 bytes; `produced` gets the bytes written.
 block_stop convert_blocks_ssse3(const unsigned char *in, size_t units, unsigned char *out,
-                                       size_t outlen, const uint32_t stop_units[2],
-                                       size_t &produced);
+                                size_t outlen, const uint32_t stop_units[2], size_t &produced);
 
 // The same sixteen units at a time, with AVX2.
 block_stop convert_blocks_avx2(const unsigned char *in, size_t units, unsigned char *out,

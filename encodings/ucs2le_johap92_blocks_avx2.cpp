@@ -7,11 +7,11 @@
 #include <immintrin.h>
 #endif
 
+#include <bit>
+
 #include "encodings/cpu_features.h"
 #include "encodings/johap92_unit_pages.h"
 #include "encodings/ucs2le_johap92_block_tables.h"
-
-#include <bit>
 
 namespace icv {
 
@@ -95,11 +95,10 @@ struct plain_blocks {
         const __m256i stop_lanes =
             _mm256_or_si256(_mm256_cmpeq_epi16(v, stop0), _mm256_cmpeq_epi16(v, stop1));
         const __m256i special = _mm256_or_si256(_mm256_cmpeq_epi16(v, zero), stop_lanes);
-        const __m256i ascii = _mm256_andnot_si256(
-            special, _mm256_cmpeq_epi16(_mm256_and_si256(v, high_bits), zero));
+        const __m256i ascii =
+            _mm256_andnot_si256(special, _mm256_cmpeq_epi16(_mm256_and_si256(v, high_bits), zero));
         const __m256i offset = _mm256_sub_epi16(v, base);
-        const __m256i syllable =
-            _mm256_cmpeq_epi16(_mm256_subs_epu16(offset, last_offset), zero);
+        const __m256i syllable = _mm256_cmpeq_epi16(_mm256_subs_epu16(offset, last_offset), zero);
         if (_mm256_movemask_epi8(ascii) == -1) {
             // All ASCII: the low bytes, the two halves brought together.
             const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0x08);
@@ -117,8 +116,8 @@ struct plain_blocks {
             return {i, o, i + other};
         }
         // Bit k of each byte: lane k of that half is two bytes.
-        const auto lanes = static_cast<unsigned>(
-            _mm256_movemask_epi8(_mm256_packs_epi16(two_bytes, zero)));
+        const auto lanes =
+            static_cast<unsigned>(_mm256_movemask_epi8(_mm256_packs_epi16(two_bytes, zero)));
         const unsigned low_lanes = lanes & 0xFF, high_lanes = (lanes >> 16) & 0xFF;
         const __m256i shuffle = _mm256_setr_m128i(
             _mm_loadu_si128(reinterpret_cast<const __m128i *>(shuffles[low_lanes].data())),
@@ -135,7 +134,9 @@ struct plain_blocks {
 
 }  // namespace
 
-bool have_avx2() { return icv_cpu_has_avx2() != 0; }
+bool have_avx2() {
+    return icv_cpu_has_avx2() != 0;
+}
 
 block_stop convert_blocks_avx2(const unsigned char *in, size_t units, unsigned char *out,
                                size_t outlen, const uint32_t stop_units[2], size_t &produced) {
@@ -146,10 +147,9 @@ block_stop convert_blocks_avx2(const unsigned char *in, size_t units, unsigned c
     }
     // The tail, shorter than sixteen units or than their room, eight at a time.
     size_t eight_produced = 0;
-    const block_stop eights =
-        convert_blocks_ssse3(in + 2 * sixteens.consumed, units - sixteens.consumed,
-                             out + sixteens.produced, outlen - sixteens.produced, stop_units,
-                             eight_produced);
+    const block_stop eights = convert_blocks_ssse3(
+        in + 2 * sixteens.consumed, units - sixteens.consumed, out + sixteens.produced,
+        outlen - sixteens.produced, stop_units, eight_produced);
     produced = sixteens.produced + eight_produced;
     return {sixteens.consumed + eights.consumed, eights.other_unit == no_other_unit
                                                      ? no_other_unit
@@ -158,7 +158,9 @@ block_stop convert_blocks_avx2(const unsigned char *in, size_t units, unsigned c
 
 #else
 
-bool have_avx2() { return false; }
+bool have_avx2() {
+    return false;
+}
 
 block_stop convert_blocks_avx2(const unsigned char *, size_t, unsigned char *, size_t,
                                const uint32_t *, size_t &produced) {

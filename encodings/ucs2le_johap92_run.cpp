@@ -11,8 +11,8 @@
 #endif
 
 #include "encodings/UCS-2.h"
-#include "encodings/ucs2le_johap92_blocks.h"
 #include "encodings/johap92_unit_pages.h"
+#include "encodings/ucs2le_johap92_blocks.h"
 
 namespace icv {
 namespace {
@@ -145,7 +145,8 @@ enum class simd { none, sse2, ssse3, avx2 };
 
 template <simd level, bool with_stops>
 void convert_units(cursor &c, const run_request &r) {
-    constexpr auto convert_blocks = level == simd::avx2 ? convert_blocks_avx2 : convert_blocks_ssse3;
+    constexpr auto convert_blocks =
+        level == simd::avx2 ? convert_blocks_avx2 : convert_blocks_ssse3;
     while (c.i < c.units && c.o < c.outlen) {
         size_t end = c.i + std::min(c.units - c.i, (c.outlen - c.o) / 2);
         if constexpr (level >= simd::ssse3) {
@@ -201,11 +202,13 @@ run_result convert_ucs2le_johap92_run(generic_iconv_state *st, const run_request
         return convert_run<simd::none>(st, request);
     if (have_avx2())
         return convert_run<simd::avx2>(st, request);
-    return have_ssse3() ? convert_run<simd::ssse3>(st, request) : convert_run<simd::sse2>(st, request);
+    return have_ssse3() ? convert_run<simd::ssse3>(st, request)
+                        : convert_run<simd::sse2>(st, request);
 }
 
 run_result convert_ucs2le_johap92_run_ssse3(generic_iconv_state *st, const run_request &request) {
-    return have_ssse3() ? convert_run<simd::ssse3>(st, request) : convert_run<simd::sse2>(st, request);
+    return have_ssse3() ? convert_run<simd::ssse3>(st, request)
+                        : convert_run<simd::sse2>(st, request);
 }
 
 run_result convert_ucs2le_johap92_run_sse2(generic_iconv_state *st, const run_request &request) {

@@ -54,7 +54,9 @@ call_conversion::~call_conversion() {
         _icv_close(cd_);
 }
 
-bool call_conversion::opened() const noexcept { return cd_ != invalid_handle; }
+bool call_conversion::opened() const noexcept {
+    return cd_ != invalid_handle;
+}
 
 run_outcome call_conversion::run(cursor &c, bool skip_illegal) noexcept {
     run_outcome outcome{stop::input_used_up, 0, false};

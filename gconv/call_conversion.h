@@ -29,7 +29,7 @@ struct run_outcome {
 // conversion would, and leaves nothing behind for a descriptor that the C
 // library closes without telling its steps.
 class call_conversion {
-public:
+  public:
     explicit call_conversion(uint32_t behaviour) noexcept;
     ~call_conversion();
     call_conversion(const call_conversion &) = delete;
@@ -41,7 +41,7 @@ public:
     // character is passed over, counted, and the conversion goes on.
     run_outcome run(cursor &c, bool skip_illegal) noexcept;
 
-private:
+  private:
     void *cd_;
 };
 

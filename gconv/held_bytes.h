@@ -10,7 +10,7 @@
 namespace icv::gconv {
 
 class held_bytes {
-public:
+  public:
     explicit held_bytes(__mbstate_t *state) : state_(state) {}
 
     // The low bits of the count word count the bytes; nothing held leaves
@@ -28,7 +28,7 @@ public:
     }
     void clear() { *state_ = __mbstate_t{}; }
 
-private:
+  private:
     static constexpr int count_bits = 7;
     __mbstate_t *state_;
 };

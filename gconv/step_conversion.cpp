@@ -12,8 +12,8 @@ namespace icv::gconv {
 namespace {
 
 // Indexed by stop.
-constexpr int status_by_stop[] = {__GCONV_EMPTY_INPUT, __GCONV_FULL_OUTPUT,
-                                  __GCONV_ILLEGAL_INPUT, __GCONV_INCOMPLETE_INPUT};
+constexpr int status_by_stop[] = {__GCONV_EMPTY_INPUT, __GCONV_FULL_OUTPUT, __GCONV_ILLEGAL_INPUT,
+                                  __GCONV_INCOMPLETE_INPUT};
 
 // Illegal input that was passed over is still reported once the call has
 // converted what it could, as the C library's own steps report it: iconv(3)

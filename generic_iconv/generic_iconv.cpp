@@ -19,7 +19,7 @@
 namespace icv {
 namespace {
 
-constexpr size_t ucs4_room = 8;          // UCS-4 values one character may map to
+constexpr size_t ucs4_room = 8;           // UCS-4 values one character may map to
 constexpr size_t output_list_room = 128;  // target incs one character may produce
 constexpr size_t translit_room = 8;       // values a plug-in result may hold
 constexpr size_t incs_per_shown_byte = 6;
@@ -71,7 +71,9 @@ struct character {
     }
 };
 
-bool has(const generic_iconv_state *st, uint32_t bits) { return (st->flags & bits) != 0; }
+bool has(const generic_iconv_state *st, uint32_t bits) {
+    return (st->flags & bits) != 0;
+}
 
 int read_one(generic_iconv_state *st, const unsigned char *pos, size_t left, uint32_t *inc) {
     const auto read = st->from_wchar ? st->from_enc->read_wchar : st->from_enc->read_char;
@@ -528,7 +530,9 @@ size_t generic_iconv_reset(generic_iconv_state *st, char **outbuf, size_t *outby
 
 // Weak, so that a module's pair binding can supply its run converters while
 // engines without any (test builds) convert character by character.
-[[gnu::weak]] std::span<const run_binding> run_bindings() noexcept { return {}; }
+[[gnu::weak]] std::span<const run_binding> run_bindings() noexcept {
+    return {};
+}
 
 }  // namespace icv
 
@@ -571,8 +575,8 @@ extern "C" void _generic_iconv_close(generic_iconv_state *st) {
         dlclose(st->translit_lib);
 }
 
-extern "C" size_t _generic_iconv(generic_iconv_state *st, const char **inbuf,
-                                 size_t *inbytesleft, char **outbuf, size_t *outbytesleft) {
+extern "C" size_t _generic_iconv(generic_iconv_state *st, const char **inbuf, size_t *inbytesleft,
+                                 char **outbuf, size_t *outbytesleft) {
     if (st == nullptr) {
         errno = EBADF;
         return failed;

@@ -47,8 +47,8 @@ typedef struct generic_iconv_state generic_iconv_state;
 
 /* The plug-in's transliteration function: result room for 8 UCS-4 values,
  * result length in bytes, the character's UCS-4 values and their length. */
-typedef int (*icv_transliterate_fn)(uint32_t *result, size_t *result_len,
-                                    const uint32_t *ucs4, size_t ucs4_len);
+typedef int (*icv_transliterate_fn)(uint32_t *result, size_t *result_len, const uint32_t *ucs4,
+                                    size_t ucs4_len);
 
 /* One codeset as the engine sees it. Seventeen pointer-sized members. */
 typedef struct encoding_desc {
@@ -62,16 +62,15 @@ typedef struct encoding_desc {
     int (*init_udata)(void **udata);
     int (*save_udata)(void *udata);
     int (*restore_udata)(void *udata);
-    int (*read_char)(generic_iconv_state *st, const unsigned char *inbuf,
-                     size_t inbytesleft, uint32_t *inc);
-    int (*read_wchar)(generic_iconv_state *st, const unsigned char *inbuf,
-                      size_t inbytesleft, uint32_t *inc);
-    int (*output_char)(generic_iconv_state *st, uint32_t inc,
-                       unsigned char *outbuf, size_t outbytesleft);
-    int (*output_wchar)(generic_iconv_state *st, uint32_t inc,
-                        unsigned char *outbuf, size_t outbytesleft);
-    int (*output_reset)(generic_iconv_state *st, unsigned char *outbuf,
+    int (*read_char)(generic_iconv_state *st, const unsigned char *inbuf, size_t inbytesleft,
+                     uint32_t *inc);
+    int (*read_wchar)(generic_iconv_state *st, const unsigned char *inbuf, size_t inbytesleft,
+                      uint32_t *inc);
+    int (*output_char)(generic_iconv_state *st, uint32_t inc, unsigned char *outbuf,
+                       size_t outbytesleft);
+    int (*output_wchar)(generic_iconv_state *st, uint32_t inc, unsigned char *outbuf,
                         size_t outbytesleft);
+    int (*output_reset)(generic_iconv_state *st, unsigned char *outbuf, size_t outbytesleft);
     int (*inc_to_ucs4)(uint32_t *ucs4, size_t *ucs4_len, uint32_t inc);
     int (*ucs4_to_inc)(uint32_t *incs, const uint32_t *ucs4, size_t ucs4_len);
 } encoding_desc;
@@ -99,19 +98,18 @@ struct generic_iconv_state {
 
 ICV_EXPORT int _generic_iconv_open(generic_iconv_state *st);
 ICV_EXPORT void _generic_iconv_close(generic_iconv_state *st);
-ICV_EXPORT size_t _generic_iconv(generic_iconv_state *st, const char **inbuf,
-                                 size_t *inbytesleft, char **outbuf,
-                                 size_t *outbytesleft);
+ICV_EXPORT size_t _generic_iconv(generic_iconv_state *st, const char **inbuf, size_t *inbytesleft,
+                                 char **outbuf, size_t *outbytesleft);
 
 /* Module entry points. */
 ICV_EXPORT void *_icv_open(void);
 ICV_EXPORT void *_icv_open_attr(int flags, void *reserved);
-ICV_EXPORT size_t _icv_iconv(void *cd, const char **inbuf, size_t *inbytesleft,
-                             char **outbuf, size_t *outbytesleft);
+ICV_EXPORT size_t _icv_iconv(void *cd, const char **inbuf, size_t *inbytesleft, char **outbuf,
+                             size_t *outbytesleft);
 ICV_EXPORT void _icv_close(void *cd);
 ICV_EXPORT int _icv_iconvctl(void *cd, int request, void *arg);
-ICV_EXPORT size_t _icv_iconvstr(char *inarray, size_t *inlen, char *outarray,
-                                size_t *outlen, int flags);
+ICV_EXPORT size_t _icv_iconvstr(char *inarray, size_t *inlen, char *outarray, size_t *outlen,
+                                int flags);
 
 #ifdef __cplusplus
 }

@@ -14,7 +14,9 @@ constexpr size_t failed = static_cast<size_t>(-1);
 constexpr int iconvstr_flag_mask = ICV_IGNORE_NULL | ICV_REPLACE_INVALID;
 constexpr uint32_t discard_bits = ICV_ILLEGAL_DISCARD | ICV_NON_ID_DISCARD;
 
-generic_iconv_state *state_of(void *cd) { return static_cast<generic_iconv_state *>(cd); }
+generic_iconv_state *state_of(void *cd) {
+    return static_cast<generic_iconv_state *>(cd);
+}
 
 void set_bits(uint32_t &flags, uint32_t bits, int on) {
     flags = on ? (flags | bits) : (flags & ~bits);

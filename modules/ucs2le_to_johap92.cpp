@@ -5,7 +5,9 @@
 #include "generic_iconv/engine_internal.h"
 #include "generic_iconv/run_converter.h"
 
-extern "C" void *_icv_open(void) { return icv::open_conversion(&ucs2le_desc, &johap92_desc); }
+extern "C" void *_icv_open(void) {
+    return icv::open_conversion(&ucs2le_desc, &johap92_desc);
+}
 
 namespace icv {
 

@@ -43,14 +43,18 @@ std::string code_name(uint32_t u) {
     return name;
 }
 
-bool is_surrogate(uint32_t u) { return u >= 0xD800 && u <= 0xDFFF; }
+bool is_surrogate(uint32_t u) {
+    return u >= 0xD800 && u <= 0xDFFF;
+}
 
 bool representable(uint32_t u) {
     uint32_t inc = 0;
     return icv::johap92::ucs4_to_johap92_inc(&inc, &u, sizeof u) > 0;
 }
 
-bool all_representable(const text &t) { return std::all_of(t.begin(), t.end(), representable); }
+bool all_representable(const text &t) {
+    return std::all_of(t.begin(), t.end(), representable);
+}
 
 // ---- The hand-kept list ----
 
@@ -139,11 +143,15 @@ text nfkd(const UNormalizer2 *normalizer, uint32_t u) {
     return result;
 }
 
-bool is_nonspacing_mark(uint32_t u) { return u_charType(static_cast<UChar32>(u)) == U_NON_SPACING_MARK; }
+bool is_nonspacing_mark(uint32_t u) {
+    return u_charType(static_cast<UChar32>(u)) == U_NON_SPACING_MARK;
+}
 
 // Overlays (combining class 1) negate or strike what they cover: taking
 // them off would turn "not less-than" into "less-than".
-bool is_overlay(uint32_t u) { return u_getCombiningClass(static_cast<UChar32>(u)) == 1; }
+bool is_overlay(uint32_t u) {
+    return u_getCombiningClass(static_cast<UChar32>(u)) == 1;
+}
 
 // Marks of no script of their own (accents, variation selectors) may go on
 // their own, as in decomposed text; a script's own marks are parts of its
@@ -182,7 +190,8 @@ std::optional<uint32_t> compatibility_letter(uint32_t jamo) {
     if (U_FAILURE(error))
         return std::nullopt;
     const std::string full = name;
-    for (const std::string position : {"HANGUL CHOSEONG ", "HANGUL JUNGSEONG ", "HANGUL JONGSEONG "}) {
+    for (const std::string position :
+         {"HANGUL CHOSEONG ", "HANGUL JUNGSEONG ", "HANGUL JONGSEONG "}) {
         if (full.compare(0, position.size(), position) != 0)
             continue;
         const std::string letter_name = "HANGUL LETTER " + full.substr(position.size());
@@ -197,7 +206,8 @@ struct code_range {
     uint32_t first, last;
 };
 
-constexpr code_range conjoining_jamo_blocks[] = {{0x1100, 0x11FF}, {0xA960, 0xA97F}, {0xD7B0, 0xD7FF}};
+constexpr code_range conjoining_jamo_blocks[] = {
+    {0x1100, 0x11FF}, {0xA960, 0xA97F}, {0xD7B0, 0xD7FF}};
 
 // Values that decompositions produce but JOHAP92 lacks, with what stands in
 // for them: the one-value results of the hand-kept list, and for each
@@ -277,7 +287,8 @@ std::string source_text(const text_map &table) {
         << "#include \"plugins/translit/translit_table.h\"\n\n"
         << "namespace icv::translit {\nnamespace {\n\n"
         << "constexpr uint16_t values[] = {" << (first == 0 ? "0," : values.str()) << "\n};\n\n"
-        << "constexpr translit_entry entries[] = {\n" << entries.str() << "};\n\n"
+        << "constexpr translit_entry entries[] = {\n"
+        << entries.str() << "};\n\n"
         << "}  // namespace\n\n"
         << "constinit const translit_table table{entries, std::span(values, " << first
         << ")};\n\n}  // namespace icv::translit\n";

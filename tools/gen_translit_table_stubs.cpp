@@ -7,4 +7,6 @@ namespace icv {
 constinit const char translit_plugin_path[] = "";
 }
 
-extern "C" void *_icv_open(void) { return icv::invalid_handle; }
+extern "C" void *_icv_open(void) {
+    return icv::invalid_handle;
+}

@@ -30,7 +30,7 @@ std::string report(const std::string &expression, const std::string &file,
 const std::string reader_guard = "st != NULL && inbuf != NULL && inbytesleft != 0";
 
 class CodecAssertionDeathTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
     generic_iconv_state st{};
     const unsigned char input[2] = {0x41, 0x00};

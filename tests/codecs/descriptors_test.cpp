@@ -21,7 +21,9 @@ struct codec {
     const char *name;
     const encoding_desc *desc;
 };
-void PrintTo(const codec &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const codec &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class Descriptor : public ::testing::TestWithParam<codec> {};
 
@@ -37,9 +39,9 @@ TEST_P(Descriptor, ReplacementTexts) {
 
 TEST_P(Descriptor, HexDigitsAreJudgedOnTheWholeInc) {
     const std::pair<uint32_t, int> cases[] = {
-        {'0', 0},    {'9', 9},    {'A', 10},   {'F', 15},     {'a', 10},
-        {'f', 15},   {'/', -1},   {':', -1},   {'@', -1},     {'G', -1},
-        {'`', -1},   {'g', -1},   {0x130, -1}, {0x10041, -1}, {0xFF21, -1},
+        {'0', 0},  {'9', 9},  {'A', 10},   {'F', 15},     {'a', 10},
+        {'f', 15}, {'/', -1}, {':', -1},   {'@', -1},     {'G', -1},
+        {'`', -1}, {'g', -1}, {0x130, -1}, {0x10041, -1}, {0xFF21, -1},
     };
     for (const auto &[inc, value] : cases)
         EXPECT_EQ(GetParam().desc->hex_to_int(inc), value) << std::hex << "inc 0x" << inc;

@@ -38,11 +38,19 @@ const std::vector<substituted_key> substituted_keys = {
 };
 
 // The euro and registered signs (1998) and U+327E (2002).
-bool is_later_addition(ksx1001_position p) { return p.row == 2 && p.cell >= 70 && p.cell <= 72; }
+bool is_later_addition(ksx1001_position p) {
+    return p.row == 2 && p.cell >= 70 && p.cell <= 72;
+}
 
-bool is_symbol_row(int row) { return row >= 1 && row <= 12; }
-bool is_hangul_row(int row) { return row >= 16 && row <= 40; }
-bool is_hanja_row(int row) { return row >= 42 && row <= 93; }
+bool is_symbol_row(int row) {
+    return row >= 1 && row <= 12;
+}
+bool is_hangul_row(int row) {
+    return row >= 16 && row <= 40;
+}
+bool is_hanja_row(int row) {
+    return row >= 42 && row <= 93;
+}
 
 uint32_t annex3_code(ksx1001_position p) {
     const int first_row = is_symbol_row(p.row) ? 1 : 42;

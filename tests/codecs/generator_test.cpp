@@ -33,7 +33,7 @@ struct run_result {
 };
 
 class Generator : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string name = (fs::temp_directory_path() / "gen_johap92_test.XXXXXX").string();
         ASSERT_NE(mkdtemp(name.data()), nullptr);
@@ -43,8 +43,8 @@ protected:
 
     run_result run(const std::string &data, const std::string &option = "") {
         std::string command = std::string("'") + ICV_GENERATOR + "' '" + data + "' '" +
-                              (dir / "tables.h").string() + "' '" +
-                              (dir / "tables.cpp").string() + "'";
+                              (dir / "tables.h").string() + "' '" + (dir / "tables.cpp").string() +
+                              "'";
         if (!option.empty())
             command += " '" + option + "'";
         FILE *pipe = popen((command + " 2>&1").c_str(), "r");

@@ -41,18 +41,34 @@ struct mapping_case {
 
 TEST(Johap92ToInc, ComputedRangesTheTableAndWhatHasNoCode) {
     const mapping_case cases[] = {
-        {0x0041, 0x41},     {0x0000, 0x00},     {0x007F, 0x7F},
-        {0xAC00, 0x8861},   {0xD7A3, 0xD3BD},   {0xABFF, std::nullopt},
+        {0x0041, 0x41},
+        {0x0000, 0x00},
+        {0x007F, 0x7F},
+        {0xAC00, 0x8861},
+        {0xD7A3, 0xD3BD},
+        {0xABFF, std::nullopt},
         {0xD7A4, std::nullopt},
         // The user-defined area and the gap in its trail bytes.
-        {0xF700, 0xD831},   {0xF74D, 0xD87E},   {0xF74E, 0xD891},
-        {0xF7BB, 0xD8FE},   {0xF7BC, std::nullopt}, {0xF8FF, std::nullopt},
+        {0xF700, 0xD831},
+        {0xF74D, 0xD87E},
+        {0xF74E, 0xD891},
+        {0xF7BB, 0xD8FE},
+        {0xF7BC, std::nullopt},
+        {0xF8FF, std::nullopt},
         {0xF6FF, std::nullopt},
         // Through the table: a letter of row 4 is a symbol, not a fill code.
-        {0x3131, 0xDAA1},   {0x4E00, 0xF179},   {0x00A1, 0xD9AE},
-        {0x3400, 0x8861},   {0x3D2D, 0xD3B7},   {0xFFE6, 0xDA6C},
-        {0x00B7, std::nullopt}, {0x0080, std::nullopt}, {0x20AC, std::nullopt},
-        {0xFFFF, std::nullopt}, {0x10000, std::nullopt}, {0x10041, std::nullopt},
+        {0x3131, 0xDAA1},
+        {0x4E00, 0xF179},
+        {0x00A1, 0xD9AE},
+        {0x3400, 0x8861},
+        {0x3D2D, 0xD3B7},
+        {0xFFE6, 0xDA6C},
+        {0x00B7, std::nullopt},
+        {0x0080, std::nullopt},
+        {0x20AC, std::nullopt},
+        {0xFFFF, std::nullopt},
+        {0x10000, std::nullopt},
+        {0x10041, std::nullopt},
         {0x1AC00, std::nullopt},
     };
     for (const mapping_case &c : cases)
@@ -152,13 +168,21 @@ TEST(Johap92Read, LengthsIllegalTrailsAndIncompleteCharacters) {
 
 TEST(Johap92ToUcs4, ComputedRangesAndThePlaceholderReverseTable) {
     const mapping_case cases[] = {
-        {0x41, 0x41},        {0x00, 0x00},        {0x8861, 0xAC00},
-        {0xD3BD, 0xD7A3},    {0xD831, 0xF700},    {0xD87E, 0xF74D},
-        {0xD891, 0xF74E},    {0xD8FE, 0xF7BB},    {0xD830, std::nullopt},
+        {0x41, 0x41},
+        {0x00, 0x00},
+        {0x8861, 0xAC00},
+        {0xD3BD, 0xD7A3},
+        {0xD831, 0xF700},
+        {0xD87E, 0xF74D},
+        {0xD891, 0xF74E},
+        {0xD8FE, 0xF7BB},
+        {0xD830, std::nullopt},
         // Not a complete syllable, decoded by the same unchecked arithmetic.
         {0x8841, 0xABE4},
         // Symbols and Hanja: this module's reverse table holds nothing.
-        {0xD9AE, std::nullopt}, {0xDAA1, std::nullopt}, {0xF179, std::nullopt},
+        {0xD9AE, std::nullopt},
+        {0xDAA1, std::nullopt},
+        {0xF179, std::nullopt},
         {0xD3FF, std::nullopt},
     };
     for (const mapping_case &c : cases)

@@ -60,21 +60,21 @@ TEST(ModuleSweep, EveryCodeUnitConvertsAsExpected) {
         ++seen[want.kind];
         bool ok = got.output == want.output;
         switch (want.kind) {
-        case outcome::illegal:
-            ok = ok && got.failed() && got.error == EILSEQ && got.consumed == 0;
-            break;
-        case outcome::replaced:
-            ok = ok && got.result == 1 && got.error == 0 && got.consumed == 2;
-            break;
-        default:
-            ok = ok && got.result == 0 && got.error == 0 && got.consumed == 2;
-            break;
+            case outcome::illegal:
+                ok = ok && got.failed() && got.error == EILSEQ && got.consumed == 0;
+                break;
+            case outcome::replaced:
+                ok = ok && got.result == 1 && got.error == 0 && got.consumed == 2;
+                break;
+            default:
+                ok = ok && got.result == 0 && got.error == 0 && got.consumed == 2;
+                break;
         }
         if (!ok && ++mismatches <= 20)
             ADD_FAILURE() << std::hex << "U+" << unit << ": result " << got.result << ", errno "
-                          << std::dec << got.error << ", consumed " << got.consumed
-                          << ", output " << ::testing::PrintToString(got.output)
-                          << ", expected " << ::testing::PrintToString(want.output);
+                          << std::dec << got.error << ", consumed " << got.consumed << ", output "
+                          << ::testing::PrintToString(got.output) << ", expected "
+                          << ::testing::PrintToString(want.output);
     }
     m.close(cd);
     EXPECT_EQ(mismatches, 0u);

@@ -68,8 +68,8 @@ TEST(TableCrossCheck, HanjaKeysAreTheUnifiedAndCompatibilityIdeographs) {
 TEST(TableCrossCheck, AnnexThreeCodesOfTheRowPairEnds) {
     // The formula of these tests themselves, at the corners of each pair.
     const std::pair<ksx1001_position, uint32_t> corners[] = {
-        {{1, 1}, 0xD931},  {{1, 78}, 0xD97E},  {{1, 79}, 0xD991},  {{1, 94}, 0xD9A0},
-        {{2, 1}, 0xD9A1},  {{2, 94}, 0xD9FE},  {{12, 94}, 0xDEFE}, {{42, 1}, 0xE031},
+        {{1, 1}, 0xD931},   {{1, 78}, 0xD97E},  {{1, 79}, 0xD991},  {{1, 94}, 0xD9A0},
+        {{2, 1}, 0xD9A1},   {{2, 94}, 0xD9FE},  {{12, 94}, 0xDEFE}, {{42, 1}, 0xE031},
         {{43, 94}, 0xE0FE}, {{93, 94}, 0xF9FE},
     };
     for (const auto &[at, code] : corners)

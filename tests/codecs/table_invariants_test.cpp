@@ -18,8 +18,12 @@ const icv_map_entry *find_key(uint32_t key) {
     return it == forward.end() ? nullptr : &*it;
 }
 
-bool is_syllable_code(uint32_t code) { return code >= 0x8861 && code <= 0xD3B7; }
-uint32_t lead_of(uint32_t code) { return code >> 8; }
+bool is_syllable_code(uint32_t code) {
+    return code >= 0x8861 && code <= 0xD3B7;
+}
+uint32_t lead_of(uint32_t code) {
+    return code >> 8;
+}
 
 TEST(ForwardTable, HasTheGroupsOfThe1992Edition) {
     EXPECT_EQ(forward.size(), 8224u);
@@ -70,10 +74,9 @@ TEST(ForwardTable, NoKeyInARangeTheCodecComputes) {
 
 TEST(ForwardTable, SpotEntries) {
     const std::pair<uint32_t, uint32_t> spots[] = {
-        {0x00A1, 0xD9AE}, {0x3131, 0xDAA1}, {0x3164, 0xDAD4}, {0x318E, 0xDAFE},
-        {0x3400, 0x8861}, {0x3401, 0x8862}, {0x3D2D, 0xD3B7}, {0x4E00, 0xF179},
-        {0xF900, 0xE0D0}, {0xFF5E, 0xD93D}, {0x02DC, 0xD9A6}, {0x30FB, 0xD934},
-        {0xFFE6, 0xDA6C},
+        {0x00A1, 0xD9AE}, {0x3131, 0xDAA1}, {0x3164, 0xDAD4}, {0x318E, 0xDAFE}, {0x3400, 0x8861},
+        {0x3401, 0x8862}, {0x3D2D, 0xD3B7}, {0x4E00, 0xF179}, {0xF900, 0xE0D0}, {0xFF5E, 0xD93D},
+        {0x02DC, 0xD9A6}, {0x30FB, 0xD934}, {0xFFE6, 0xDA6C},
     };
     for (const auto &[key, code] : spots) {
         const icv_map_entry *e = find_key(key);

@@ -16,7 +16,7 @@ constexpr uint32_t all_fields = endianness_set_field | little_endian_field | bom
 
 // A state with the byte-order word of both sides created as at open.
 class Ucs2Codec : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_EQ(init_unicode_udata(&st.from_enc_udata), 1);
         ASSERT_EQ(init_unicode_udata(&st.to_enc_udata), 1);
@@ -144,8 +144,8 @@ TEST(Ucs2Mapping, IncToUcs4PassesEveryIncButTheNoOutputMark) {
 
 TEST(Ucs2Mapping, Ucs4ToIncRejectsWhatUcs2CannotHold) {
     const std::pair<uint32_t, bool> cases[] = {
-        {0x0000, true},  {0xD7FF, true},  {0xE000, true},  {0xFEFF, true},
-        {0xFFFD, true},  {0xD800, false}, {0xDC00, false}, {0xDFFF, false},
+        {0x0000, true},  {0xD7FF, true},  {0xE000, true},   {0xFEFF, true},
+        {0xFFFD, true},  {0xD800, false}, {0xDC00, false},  {0xDFFF, false},
         {0xFFFE, false}, {0xFFFF, false}, {0x10000, false}, {0x1FEFF, false},
     };
     for (const auto &[u, representable] : cases) {

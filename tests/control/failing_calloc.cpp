@@ -12,12 +12,18 @@ constinit std::atomic<bool> next_calloc_fails{false};
 }  // namespace
 
 #if defined(ICV_TEST_ALLOCATOR_OWNED_BY_SANITIZER)
-bool calloc_failure_available() { return false; }
+bool calloc_failure_available() {
+    return false;
+}
 #else
-bool calloc_failure_available() { return true; }
+bool calloc_failure_available() {
+    return true;
+}
 #endif
 
-void fail_next_calloc() { next_calloc_fails.store(true); }
+void fail_next_calloc() {
+    next_calloc_fails.store(true);
+}
 
 }  // namespace icv::test
 

@@ -21,7 +21,9 @@ struct request_case {
     int flags_after;
 };
 
-void PrintTo(const request_case &k, std::ostream *os) { *os << k.name; }
+void PrintTo(const request_case &k, std::ostream *os) {
+    *os << k.name;
+}
 
 class ControlRequest : public testing::TestWithParam<request_case> {};
 
@@ -117,7 +119,9 @@ struct effect_case {
     size_t result_after = 0;
 };
 
-void PrintTo(const effect_case &k, std::ostream *os) { *os << k.name; }
+void PrintTo(const effect_case &k, std::ostream *os) {
+    *os << k.name;
+}
 
 class ControlTakesEffect : public testing::TestWithParam<effect_case> {};
 
@@ -133,22 +137,30 @@ TEST_P(ControlTakesEffect, AtTheNextCall) {
     EXPECT_EQ(r.result, k.result_after);
 }
 
-const bytes illegal_then_a = le(u"\xD800" u"A");
+const bytes illegal_then_a =
+    le(u"\xD800"
+       u"A");
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, ControlTakesEffect,
     testing::Values(
         effect_case{"DiscardIllegal", 0, ICV_SET_DISCARD_ILSEQ, 1, illegal_then_a, {}, text("A")},
-        effect_case{"StopDiscarding", 0x100, ICV_SET_DISCARD_ILSEQ, 0, illegal_then_a, text("A"),
-                    {}, failed},
-        effect_case{"DiscardNonIdentical", 0, ICV_SET_DISCARD_ILSEQ, 1, le(u"\uFFFDA"),
-                    text("?A"), text("A"), 1},
+        effect_case{"StopDiscarding",
+                    0x100,
+                    ICV_SET_DISCARD_ILSEQ,
+                    0,
+                    illegal_then_a,
+                    text("A"),
+                    {},
+                    failed},
+        effect_case{"DiscardNonIdentical", 0, ICV_SET_DISCARD_ILSEQ, 1, le(u"\uFFFDA"), text("?A"),
+                    text("A"), 1},
         effect_case{"StartRestoring", 0, ICV_SET_BEHAVIOR, il, le(u"IL--41"), text("IL--41"),
                     text("A")},
         effect_case{"StopRestoring", il, ICV_SET_BEHAVIOR, 0, le(u"IL--41"), text("A"),
                     text("IL--41")},
-        effect_case{"SwitchPrefix", ni, ICV_SET_BEHAVIOR, il, le(u"NI--41IL--42"),
-                    text("AIL--42"), text("NI--41B")},
+        effect_case{"SwitchPrefix", ni, ICV_SET_BEHAVIOR, il, le(u"NI--41IL--42"), text("AIL--42"),
+                    text("NI--41B")},
         effect_case{"HexForNonIdentical", 0, ICV_SET_BEHAVIOR, ICV_NON_ID_REPLACE_HEX,
                     le(u"\uFFFD"), text("?"), text("NI--FDNI--FF"), 1}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -181,7 +193,9 @@ struct orphan_case {
     bytes reset_output;  // what a reset with room writes afterwards
 };
 
-void PrintTo(const orphan_case &k, std::ostream *os) { *os << k.name; }
+void PrintTo(const orphan_case &k, std::ostream *os) {
+    *os << k.name;
+}
 
 class ControlClearsRestore : public testing::TestWithParam<orphan_case> {};
 
@@ -203,8 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         orphan_case{"WrittenBeforeInput", 0, le(u"yz"), 64, text("IL-yz"), 0, 0, 4, {}},
         orphan_case{"WrittenBeforeStringAsText", 0, le(u"-41"), 64, text("IL--41"), 0, 0, 6, {}},
-        orphan_case{"OtherBitsStay", ICV_ILLEGAL_DISCARD, le(u"\xD800y"), 64, text("IL-y"), 0, 0,
-                    4, {}},
+        orphan_case{
+            "OtherBitsStay", ICV_ILLEGAL_DISCARD, le(u"\xD800y"), 64, text("IL-y"), 0, 0, 4, {}},
         orphan_case{"FitButInputDoesNot", 0, le(u"yz"), 4, text("IL-y"), failed, E2BIG, 2, {}},
         orphan_case{"OnlyHeldFit", 0, le(u"yz"), 3, text("IL-"), failed, E2BIG, 0, {}},
         orphan_case{"DoNotFit", 0, le(u"yz"), 2, {}, failed, E2BIG, 0, text("IL-")},
@@ -212,8 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A restore bit still set whose prefix the held characters do not
         // begin: the attempt fails and they are written as for any failure.
         orphan_case{"OtherPrefixLeft", ni, le(u"NI--41"), 64, text("IL-NI--41"), 0, 0, 12, {}},
-        orphan_case{"OtherPrefixLeftThenString", ni, le(u"yNI--41"), 64, text("IL-yA"), 0, 0, 14,
-                    {}}),
+        orphan_case{
+            "OtherPrefixLeftThenString", ni, le(u"yNI--41"), 64, text("IL-yA"), 0, 0, 14, {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ControlClearsRestore, NonIdPrefixHeldWhenOnlyIllegalRestoreIsLeft) {

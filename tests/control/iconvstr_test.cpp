@@ -22,7 +22,9 @@ struct one_shot_case {
     size_t input_left = 0;
 };
 
-void PrintTo(const one_shot_case &k, std::ostream *os) { *os << k.name; }
+void PrintTo(const one_shot_case &k, std::ostream *os) {
+    *os << k.name;
+}
 
 struct one_shot_result {
     size_t result;
@@ -67,7 +69,9 @@ TEST_P(OneShot, ReportsTheOutcomeInBothLengths) {
 
 const bytes nul_text = le(u"AB") + le(std::u16string(1, u'\0')) + le(u"C");
 const bytes odd_length = le(u"A") + bytes{0x42};
-const bytes surrogate_text = le(u"A\xD800" u"B");
+const bytes surrogate_text =
+    le(u"A\xD800"
+       u"B");
 const bytes hangul_ga{0x88, 0x61};  // U+AC00
 // Long enough for a converter that takes runs of plain text at once.
 const std::string long_run = "a run of plain text, longer than one block of units";
@@ -96,16 +100,15 @@ INSTANTIATE_TEST_SUITE_P(
         one_shot_case{"Surrogate", surrogate_text, 16, 0, text("A"), failed, EILSEQ, 4},
         one_shot_case{"SurrogateReplaced", surrogate_text, 16, ICV_REPLACE_INVALID, text("A?B")},
         one_shot_case{"TooSmall", le(u"ABCD"), 2, 0, text("AB"), failed, E2BIG, 4},
-        one_shot_case{"TooSmallForWideCharacter", le(u"A\uAC00B"), 2, 0, text("A"), failed,
-                      E2BIG, 4},
-        one_shot_case{"ZeroLength", {}, 8, 0, {}},
-        one_shot_case{"ZeroLengthNoRoom", {}, 0, 0, {}},
+        one_shot_case{"TooSmallForWideCharacter", le(u"A\uAC00B"), 2, 0, text("A"), failed, E2BIG,
+                      4},
+        one_shot_case{"ZeroLength", {}, 8, 0, {}}, one_shot_case{"ZeroLengthNoRoom", {}, 0, 0, {}},
         // Bits outside ICV_IGNORE_NULL and ICV_REPLACE_INVALID are dropped.
         one_shot_case{"RestoreBitDropped", le(u"IL--41"), 16, 0x402, text("IL--41")},
         one_shot_case{"BothRestoreBitsDropped", le(u"NI--41"), 16, 0x2400, text("NI--41")},
         one_shot_case{"DiscardDroppedReplaceKept", surrogate_text, 16, 0x102, text("A?B")},
-        one_shot_case{"DiscardDropped", surrogate_text, 16, ICV_ILLEGAL_DISCARD, text("A"),
-                      failed, EILSEQ, 4},
+        one_shot_case{"DiscardDropped", surrogate_text, 16, ICV_ILLEGAL_DISCARD, text("A"), failed,
+                      EILSEQ, 4},
         one_shot_case{"HexDropped", le(u"\uFFFD"), 16, ICV_NON_ID_REPLACE_HEX, text("?"), 1},
         one_shot_case{"NonIdDiscardDropped", le(u"\uFFFD"), 16, ICV_NON_ID_DISCARD, text("?"), 1},
         one_shot_case{"AllBits", nul_text + le(u"\xD800"), 16, -1, text("ABC?")}),

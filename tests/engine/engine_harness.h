@@ -34,10 +34,10 @@ struct engine_conversion {
 
     // One _generic_iconv call.
     call_result convert(const bytes &input, size_t room) {
-        return call_with_room(input, room, [&](const char **in, size_t *inleft, char **out,
-                                               size_t *outleft) {
-            return _generic_iconv(&st, in, inleft, out, outleft);
-        });
+        return call_with_room(input, room,
+                              [&](const char **in, size_t *inleft, char **out, size_t *outleft) {
+                                  return _generic_iconv(&st, in, inleft, out, outleft);
+                              });
     }
 };
 

@@ -43,10 +43,10 @@ bool same(const call_result &a, const call_result &b) {
 
 // Units chosen to cover every class the run converter and the loop tell apart.
 constexpr unsigned unit_pool[] = {
-    'a', 'z', ' ', '.', 'I', 'L', '-', 'N', '0', '9', 'A', 'F', 'f', 'g', 0x00, 0xFEFF,
-    0xAC00, 0xD7A3, 0xB098, 0x3131, 0x318E, 0x3400, 0x3D2D, 0x00A1, 0x4E00, 0xFF5E, 0x30FB,
-    0xF900, 0xFFE6, 0xF700, 0xF74D, 0xF74E, 0xF7BB, 0xF7BC, 0x00E9, 0x20AC, 0xFFFD, 0x00B7,
-    0xD800, 0xDFFF, 0xFFFE, 0xFFFF, 0x0080, 0x007F};
+    'a',    'z',    ' ',    '.',    'I',    'L',    '-',    'N',    '0',    '9',    'A',
+    'F',    'f',    'g',    0x00,   0xFEFF, 0xAC00, 0xD7A3, 0xB098, 0x3131, 0x318E, 0x3400,
+    0x3D2D, 0x00A1, 0x4E00, 0xFF5E, 0x30FB, 0xF900, 0xFFE6, 0xF700, 0xF74D, 0xF74E, 0xF7BB,
+    0xF7BC, 0x00E9, 0x20AC, 0xFFFD, 0x00B7, 0xD800, 0xDFFF, 0xFFFE, 0xFFFF, 0x0080, 0x007F};
 
 constexpr unsigned plain_table_units[] = {0x3131, 0x318E, 0x3400, 0x00A1, 0x4E00, 0xFF5E,
                                           0xF900, 0xF700, 0xF7BB, 0x3000, 0x2500};
@@ -74,9 +74,10 @@ struct generator {
                 const size_t kind = below(4);
                 for (size_t k = below(40); k > 0; --k) {
                     const size_t pick = kind == 3 ? below(3) : kind == 2 ? below(2) : kind;
-                    units.push_back(pick == 0   ? 'a' + static_cast<unsigned>(below(26))
-                                    : pick == 1 ? 0xAC00 + static_cast<unsigned>(below(11172))
-                                                : plain_table_units[below(std::size(plain_table_units))]);
+                    units.push_back(pick == 0 ? 'a' + static_cast<unsigned>(below(26))
+                                    : pick == 1
+                                        ? 0xAC00 + static_cast<unsigned>(below(11172))
+                                        : plain_table_units[below(std::size(plain_table_units))]);
                 }
             } else {
                 units.push_back(unit_pool[below(std::size(unit_pool))]);
@@ -104,11 +105,16 @@ struct generator {
 
     size_t room(size_t input_size) {
         switch (below(5)) {
-            case 0: return 0;
-            case 1: return 1 + below(3);
-            case 2: return below(input_size + 1);
-            case 3: return input_size / 2 + below(4);
-            default: return input_size * 6 + 16;
+            case 0:
+                return 0;
+            case 1:
+                return 1 + below(3);
+            case 2:
+                return below(input_size + 1);
+            case 3:
+                return input_size / 2 + below(4);
+            default:
+                return input_size * 6 + 16;
         }
     }
 };
@@ -131,8 +137,8 @@ void run_script(unsigned seed) {
     conversion *const subjects[] = {&fast, &ssse3, &sse2, &scalar};
     size_t offset = 0;
     for (int step = 0; step < 40 && offset <= input.size(); ++step) {
-        SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step) +
-                     " word " + std::to_string(word) + " offset " + std::to_string(offset));
+        SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step) + " word " +
+                     std::to_string(word) + " offset " + std::to_string(offset));
         const size_t action = gen.below(10);
         call_result expected{};
         std::vector<call_result> got;
@@ -185,7 +191,8 @@ TEST(FastPath, MatchesTheCharacterLoopForEveryUnitAtEveryRoom) {
                 conversion c(*m, 0);
                 const call_result got = convert(c.m, c.cd, input, room);
                 ASSERT_TRUE(same(expected, got)) << "unit " << unit << " room " << room << "\n"
-                                                 << describe(got) << "\n" << describe(expected);
+                                                 << describe(got) << "\n"
+                                                 << describe(expected);
             }
         }
     }
@@ -201,8 +208,8 @@ TEST(FastPath, MatchesTheCharacterLoopInOneShotCalls) {
             std::vector<char> out(room + 1);
             size_t inlen = input.size(), outlen = room;
             errno = 0;
-            const size_t r = m.iconvstr(reinterpret_cast<char *>(input.data()), &inlen,
-                                        out.data(), &outlen, flags);
+            const size_t r = m.iconvstr(reinterpret_cast<char *>(input.data()), &inlen, out.data(),
+                                        &outlen, flags);
             return call_result{r, errno, input.size() - inlen,
                                bytes(out.begin(), out.begin() + static_cast<long>(room - outlen)),
                                outlen};
@@ -211,7 +218,8 @@ TEST(FastPath, MatchesTheCharacterLoopInOneShotCalls) {
         for (const loaded_module *m : {&all().fast, &all().ssse3, &all().sse2, &all().scalar}) {
             const call_result got = one_shot(*m);
             ASSERT_TRUE(same(expected, got)) << "case " << i << "\n"
-                                             << describe(got) << "\n" << describe(expected);
+                                             << describe(got) << "\n"
+                                             << describe(expected);
         }
     }
 }

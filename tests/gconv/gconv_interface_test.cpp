@@ -73,7 +73,9 @@ struct descriptor {
         data.__flags = __GCONV_IS_LAST | flags;
         data.__statep = &data.__state;
     }
-    bytes written() const { return bytes(std::begin(out), std::begin(out) + (data.__outbuf - out)); }
+    bytes written() const {
+        return bytes(std::begin(out), std::begin(out) + (data.__outbuf - out));
+    }
 };
 
 struct call {
@@ -92,10 +94,10 @@ call convert(const bridge &b, descriptor &d, const bytes &input, int consume_inc
 
 TEST(GconvInterface, ExportsOnlyTheThreeGconvFunctions) {
     const bridge b(default_bridge);
-    for (const char *name : {"_icv_open", "_icv_open_attr", "_icv_iconv", "_icv_close",
-                             "_icv_iconvctl", "_icv_iconvstr", "_generic_iconv_open",
-                             "_generic_iconv", "ucs2le_desc", "johap92_desc", "utf2njh_tbl",
-                             "njh2utf_tbl"})
+    for (const char *name :
+         {"_icv_open", "_icv_open_attr", "_icv_iconv", "_icv_close", "_icv_iconvctl",
+          "_icv_iconvstr", "_generic_iconv_open", "_generic_iconv", "ucs2le_desc", "johap92_desc",
+          "utf2njh_tbl", "njh2utf_tbl"})
         EXPECT_EQ(dlsym(b.handle, name), nullptr) << name;
 }
 
@@ -105,10 +107,10 @@ TEST(GconvInterface, InitAcceptsOnlyItsOwnPair) {
         std::string from, to;
         int status;
     };
-    for (names n : {names{"INTERNAL", "JOHAP92//", __GCONV_OK},
-                    names{"internal", "johap92//", __GCONV_OK},
-                    names{"ISO-10646/UCS2/", "JOHAP92//", __GCONV_NOCONV},
-                    names{"INTERNAL", "JOHAB//", __GCONV_NOCONV}}) {
+    for (names n :
+         {names{"INTERNAL", "JOHAP92//", __GCONV_OK}, names{"internal", "johap92//", __GCONV_OK},
+          names{"ISO-10646/UCS2/", "JOHAP92//", __GCONV_NOCONV},
+          names{"INTERNAL", "JOHAB//", __GCONV_NOCONV}}) {
         SCOPED_TRACE(n.from + " to " + n.to);
         __gconv_step step{};
         step.__from_name = n.from.data();
@@ -139,21 +141,53 @@ TEST(GconvInterface, ConvertsUnderEachFlagAsTheCLibraryExpects) {
     const bytes lacking_and_illegal = internal({'A', 0x00E9, 0xD800, 'B'});
     const std::vector<flag_case> cases = {
         {"plain", 0, internal({0xAC00, 'A'}), 64, {__GCONV_EMPTY_INPUT, 8, 0}, {0x88, 0x61, 'A'}},
-        {"lacking characters counted", 0, internal({0x00E9, 0x20AC}), 64,
-         {__GCONV_EMPTY_INPUT, 8, 2}, text("??")},
-        {"beyond UCS-2: lacking too", 0, internal({0x1F600, 'A'}), 64,
-         {__GCONV_EMPTY_INPUT, 8, 1}, text("?A")},
-        {"beyond Unicode: illegal", 0, internal({'A', 0x110000}), 64,
-         {__GCONV_ILLEGAL_INPUT, 4, 0}, text("A")},
-        {"illegal input stops", 0, lacking_and_illegal, 64, {__GCONV_ILLEGAL_INPUT, 8, 1},
+        {"lacking characters counted",
+         0,
+         internal({0x00E9, 0x20AC}),
+         64,
+         {__GCONV_EMPTY_INPUT, 8, 2},
+         text("??")},
+        {"beyond UCS-2: lacking too",
+         0,
+         internal({0x1F600, 'A'}),
+         64,
+         {__GCONV_EMPTY_INPUT, 8, 1},
+         text("?A")},
+        {"beyond Unicode: illegal",
+         0,
+         internal({'A', 0x110000}),
+         64,
+         {__GCONV_ILLEGAL_INPUT, 4, 0},
+         text("A")},
+        {"illegal input stops",
+         0,
+         lacking_and_illegal,
+         64,
+         {__GCONV_ILLEGAL_INPUT, 8, 1},
          text("A?")},
-        {"//IGNORE passes it over, counts it and reports it", __GCONV_IGNORE_ERRORS,
-         lacking_and_illegal, 64, {__GCONV_ILLEGAL_INPUT, 16, 2}, text("AB")},
-        {"//IGNORE with the room full after it", __GCONV_IGNORE_ERRORS,
-         internal({'A', 0xD800, 'B', 'C'}), 2, {__GCONV_FULL_OUTPUT, 12, 1}, text("AB")},
-        {"incomplete input stays", 0, {'A', 0, 0, 0, 'B', 0}, 64,
-         {__GCONV_INCOMPLETE_INPUT, 4, 0}, text("A")},
-        {"full output", 0, internal({0xAC00, 0xAC00}), 3, {__GCONV_FULL_OUTPUT, 4, 0},
+        {"//IGNORE passes it over, counts it and reports it",
+         __GCONV_IGNORE_ERRORS,
+         lacking_and_illegal,
+         64,
+         {__GCONV_ILLEGAL_INPUT, 16, 2},
+         text("AB")},
+        {"//IGNORE with the room full after it",
+         __GCONV_IGNORE_ERRORS,
+         internal({'A', 0xD800, 'B', 'C'}),
+         2,
+         {__GCONV_FULL_OUTPUT, 12, 1},
+         text("AB")},
+        {"incomplete input stays",
+         0,
+         {'A', 0, 0, 0, 'B', 0},
+         64,
+         {__GCONV_INCOMPLETE_INPUT, 4, 0},
+         text("A")},
+        {"full output",
+         0,
+         internal({0xAC00, 0xAC00}),
+         3,
+         {__GCONV_FULL_OUTPUT, 4, 0},
          {0x88, 0x61}},
         {"no room at all", 0, internal("A"), 0, {__GCONV_FULL_OUTPUT, 0, 0}, {}},
         {"no input", 0, {}, 64, {__GCONV_EMPTY_INPUT, 0, 0}, {}},
@@ -187,9 +221,9 @@ TEST(GconvInterface, WritesThroughOutbufstartWhenGiven) {
     const bytes input = internal("AB");
     const unsigned char *in = input.data();
     size_t irreversible = 0;
-    ASSERT_EQ(b.convert(&d.step, &d.data, &in, input.data() + input.size(), &start,
-                        &irreversible, 0, 0),
-              __GCONV_EMPTY_INPUT);
+    ASSERT_EQ(
+        b.convert(&d.step, &d.data, &in, input.data() + input.size(), &start, &irreversible, 0, 0),
+        __GCONV_EMPTY_INPUT);
     EXPECT_EQ(start, d.out + 12);
     EXPECT_EQ(d.data.__outbuf, d.out);
     EXPECT_EQ(bytes(d.out + 10, d.out + 12), text("AB"));
@@ -253,8 +287,7 @@ TEST(GconvInterface, LeavesErrnoAndANullCountAlone) {
     const bytes input = internal({'A', 0xD800});
     const unsigned char *in = input.data();
     errno = 1234;
-    EXPECT_EQ(b.convert(&d.step, &d.data, &in, input.data() + input.size(), nullptr, nullptr, 0,
-                        0),
+    EXPECT_EQ(b.convert(&d.step, &d.data, &in, input.data() + input.size(), nullptr, nullptr, 0, 0),
               __GCONV_ILLEGAL_INPUT);
     EXPECT_EQ(errno, 1234);
     EXPECT_EQ(d.written(), text("A"));

@@ -40,29 +40,111 @@ typedef struct api_case {
 #define FAILED ((size_t)-1)
 
 static const api_case cases[] = {
-    {"Hangul and ASCII", "JOHAP92", "UCS-2LE", "\x00\xac" "A\0", 4, 16, 0,
-     {0, 0, 0, "\x88\x61" "A", 3}},
-    {"characters JOHAP92 lacks are replaced and counted", "JOHAP92", "UCS-2LE",
-     "A\0" "\xe9\0" "\xac\x20", 6, 16, 0, {2, 0, 0, "A??", 3}},
+    {"Hangul and ASCII",
+     "JOHAP92",
+     "UCS-2LE",
+     "\x00\xac"
+     "A\0",
+     4,
+     16,
+     0,
+     {0, 0, 0,
+      "\x88\x61"
+      "A",
+      3}},
+    {"characters JOHAP92 lacks are replaced and counted",
+     "JOHAP92",
+     "UCS-2LE",
+     "A\0"
+     "\xe9\0"
+     "\xac\x20",
+     6,
+     16,
+     0,
+     {2, 0, 0, "A??", 3}},
     {"an aliased name", "JOHAP-92", "UNICODELITTLE", "A\0", 2, 16, 0, {0, 0, 0, "A", 1}},
-    {"//IGNORE drops them and still counts them", "JOHAP92//IGNORE", "UCS-2LE",
-     "\xe9\0" "A\0", 4, 16, 0, {1, 0, 0, "A", 1}},
-    {"illegal input stops the conversion", "JOHAP92", "UCS-2LE", "A\0" "\x00\xd8" "B\0", 6, 16,
-     0, {FAILED, EILSEQ, 4, "A", 1}},
-    {"//IGNORE passes illegal input over and reports it at the end", "JOHAP92//IGNORE",
-     "UCS-2LE", "A\0" "\x00\xd8" "B\0" "\xff\xff", 8, 16, 0, {FAILED, EILSEQ, 0, "AB", 2}},
-    {"an incomplete last character stays in the input", "JOHAP92", "UCS-2LE", "A\0" "B", 3, 16,
-     0, {FAILED, EINVAL, 1, "A", 1}},
-    {"a character that does not fit stays in the input", "JOHAP92", "UCS-2LE",
-     "\x00\xac\x00\xac", 4, 3, 0, {FAILED, E2BIG, 2, "\x88\x61", 2}},
-    {"a chain from UTF-8 counts what JOHAP92 lacks", "JOHAP92", "UTF-8", "\xea\xb0\x80\xc3\xa9",
-     5, 16, 0, {1, 0, 0, "\x88\x61?", 3}},
-    {"a chain from UTF-8 stops at illegal UTF-8", "JOHAP92", "UTF-8", "A\xff", 2, 16, 0,
+    {"//IGNORE drops them and still counts them",
+     "JOHAP92//IGNORE",
+     "UCS-2LE",
+     "\xe9\0"
+     "A\0",
+     4,
+     16,
+     0,
+     {1, 0, 0, "A", 1}},
+    {"illegal input stops the conversion",
+     "JOHAP92",
+     "UCS-2LE",
+     "A\0"
+     "\x00\xd8"
+     "B\0",
+     6,
+     16,
+     0,
+     {FAILED, EILSEQ, 4, "A", 1}},
+    {"//IGNORE passes illegal input over and reports it at the end",
+     "JOHAP92//IGNORE",
+     "UCS-2LE",
+     "A\0"
+     "\x00\xd8"
+     "B\0"
+     "\xff\xff",
+     8,
+     16,
+     0,
+     {FAILED, EILSEQ, 0, "AB", 2}},
+    {"an incomplete last character stays in the input",
+     "JOHAP92",
+     "UCS-2LE",
+     "A\0"
+     "B",
+     3,
+     16,
+     0,
+     {FAILED, EINVAL, 1, "A", 1}},
+    {"a character that does not fit stays in the input",
+     "JOHAP92",
+     "UCS-2LE",
+     "\x00\xac\x00\xac",
+     4,
+     3,
+     0,
+     {FAILED, E2BIG, 2, "\x88\x61", 2}},
+    {"a chain from UTF-8 counts what JOHAP92 lacks",
+     "JOHAP92",
+     "UTF-8",
+     "\xea\xb0\x80\xc3\xa9",
+     5,
+     16,
+     0,
+     {1, 0, 0, "\x88\x61?", 3}},
+    {"a chain from UTF-8 stops at illegal UTF-8",
+     "JOHAP92",
+     "UTF-8",
+     "A\xff",
+     2,
+     16,
+     0,
      {FAILED, EILSEQ, 1, "A", 1}},
-    {"//TRANSLIT asks the plug-in", "JOHAP92//TRANSLIT", "UCS-2LE", "\xe9\0" "\xac\x20" "A\0", 6,
-     16, 1, {2, 0, 0, "eEURA", 5}},
+    {"//TRANSLIT asks the plug-in",
+     "JOHAP92//TRANSLIT",
+     "UCS-2LE",
+     "\xe9\0"
+     "\xac\x20"
+     "A\0",
+     6,
+     16,
+     1,
+     {2, 0, 0, "eEURA", 5}},
     {"//TRANSLIT//IGNORE transliterates and passes illegal input over",
-     "JOHAP92//TRANSLIT//IGNORE", "UCS-2LE", "\xe9\0" "\x00\xdc" "A\0", 6, 16, 1,
+     "JOHAP92//TRANSLIT//IGNORE",
+     "UCS-2LE",
+     "\xe9\0"
+     "\x00\xdc"
+     "A\0",
+     6,
+     16,
+     1,
      {FAILED, EILSEQ, 0, "eA", 2}},
 };
 
@@ -155,8 +237,12 @@ static char *generated_text(size_t n) {
         unsigned unit;
         x = x * 6364136223846793005UL + 1442695040888963407UL;
         switch ((x >> 33) % 3) {
-            case 0: unit = 0x20 + (unsigned)(x >> 40) % 0x5F; break;
-            case 1: unit = 0xAC00 + (unsigned)(x >> 40) % 11172; break;
+            case 0:
+                unit = 0x20 + (unsigned)(x >> 40) % 0x5F;
+                break;
+            case 1:
+                unit = 0xAC00 + (unsigned)(x >> 40) % 11172;
+                break;
             default:
                 unit = (unsigned)(x >> 40) & 0xFFFF;
                 if ((unit >= 0xD800 && unit <= 0xDFFF) || unit >= 0xFFFE)

@@ -46,7 +46,9 @@ std::optional<program_result> icvconv(const std::vector<std::string> &args,
     return run_program(path, argv, environment_for(ICV_GCONV_DIR));
 }
 
-std::string text_of(const bytes &b) { return std::string(b.begin(), b.end()); }
+std::string text_of(const bytes &b) {
+    return std::string(b.begin(), b.end());
+}
 
 // Converts `text` through the bridge from UCS-2LE and from UTF-8, and with
 // icvconv, and expects the module's own output each time.
@@ -95,7 +97,8 @@ TEST(IconvProgram, ConvertsTheSampleToItsJohap92Form) {
 
 TEST(IconvProgram, FindsTheConversionUnderItsAliases) {
     const std::string file = write_temp_file("alias.ucs2le", ucs2le_of({0xAC00, 'A'}));
-    for (const auto &[from, to] : {std::pair{"UCS-2LE", "JOHAP-92"}, {"ucs-2le", "johap92"},
+    for (const auto &[from, to] : {std::pair{"UCS-2LE", "JOHAP-92"},
+                                   {"ucs-2le", "johap92"},
                                    {"UNICODELITTLE", "JOHAP_92"}}) {
         SCOPED_TRACE(std::string(from) + " to " + to);
         const program_result r = iconv_program({"-f", from, "-t", to}, file);

@@ -1,6 +1,7 @@
 #include "tests/gconv/run_program.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,14 +11,14 @@
 #include <iterator>
 #include <stdexcept>
 
-#include <gtest/gtest.h>
-
 extern char **environ;
 
 namespace icv::test {
 namespace {
 
-std::string name_of(const std::string &entry) { return entry.substr(0, entry.find('=')); }
+std::string name_of(const std::string &entry) {
+    return entry.substr(0, entry.find('='));
+}
 
 std::vector<std::string> merged_environment(const std::vector<std::string> &env) {
     std::vector<std::string> merged;
@@ -43,9 +44,9 @@ std::vector<char *> pointers_to(std::vector<std::string> &strings) {
 
 std::string temp_path(const std::string &name) {
     const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string prefix = test != nullptr ? std::string(test->test_suite_name()) + "." +
-                                               test->name() + "."
-                                         : std::string();
+    std::string prefix = test != nullptr
+                             ? std::string(test->test_suite_name()) + "." + test->name() + "."
+                             : std::string();
     for (char &ch : prefix)
         if (ch == '/')
             ch = '_';
@@ -93,17 +94,17 @@ program_result run_program(const std::string &path, const std::vector<std::strin
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     std::vector<std::string> args = argv;
     std::vector<std::string> environment = merged_environment(env);
     std::vector<char *> arg_pointers = pointers_to(args);
     std::vector<char *> env_pointers = pointers_to(environment);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr,
-                                    arg_pointers.data(), env_pointers.data());
+    const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, arg_pointers.data(),
+                                    env_pointers.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         throw std::runtime_error("cannot start " + path);

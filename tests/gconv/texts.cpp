@@ -6,9 +6,13 @@
 namespace icv::test {
 namespace {
 
-bool legal_in_ucs2(char32_t c) { return c < 0xD800 || (c > 0xDFFF && c < 0xFFFE); }
+bool legal_in_ucs2(char32_t c) {
+    return c < 0xD800 || (c > 0xDFFF && c < 0xFFFE);
+}
 
-code_points ascii(const std::string &s) { return code_points(s.begin(), s.end()); }
+code_points ascii(const std::string &s) {
+    return code_points(s.begin(), s.end());
+}
 
 }  // namespace
 

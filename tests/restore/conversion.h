@@ -35,7 +35,7 @@ inline bytes operator+(bytes a, const bytes &b) {
 }
 
 class conversion {
-public:
+  public:
     explicit conversion(int flags, const loaded_module &m = the_module())
         : m_(m), cd_(m.open_attr(flags, nullptr)) {
         if (cd_ == reinterpret_cast<void *>(-1))
@@ -81,9 +81,11 @@ public:
     // The state behind the handle, for what no call reports: held
     // characters, the last count, the UCS-2 reader's byte-order word.
     const generic_iconv_state &state() const { return *static_cast<generic_iconv_state *>(cd_); }
-    uint32_t byte_order_word() const { return *static_cast<const uint32_t *>(state().from_enc_udata); }
+    uint32_t byte_order_word() const {
+        return *static_cast<const uint32_t *>(state().from_enc_udata);
+    }
 
-private:
+  private:
     const loaded_module &m_;
     void *cd_;
 };

@@ -20,7 +20,9 @@ struct reset_case {
     bytes still_held = {};  // what a further reset with room writes
 };
 
-void PrintTo(const reset_case &k, std::ostream *os) { *os << k.name; }
+void PrintTo(const reset_case &k, std::ostream *os) {
+    *os << k.name;
+}
 
 class ResetWithOutput : public testing::TestWithParam<reset_case> {};
 
@@ -100,8 +102,9 @@ TEST(ResetWithoutOutput, KeepsHeldCharacters) {
         char **outbuf;
         size_t *outbytesleft;
     };
-    for (const form &f : {form{"outbuf NULL", nullptr, &room}, form{"*outbuf NULL", &no_output, &room},
-                          form{"both NULL", nullptr, nullptr}}) {
+    for (const form &f :
+         {form{"outbuf NULL", nullptr, &room}, form{"*outbuf NULL", &no_output, &room},
+          form{"both NULL", nullptr, nullptr}}) {
         SCOPED_TRACE(f.name);
         c.feed(le(u"IL-"));
         ASSERT_EQ(c.byte_order_word(), fixed_little_endian);

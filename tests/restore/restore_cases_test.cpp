@@ -6,7 +6,6 @@
 namespace icv::test {
 namespace {
 
-
 struct one_call_case {
     const char *name;
     int flags;
@@ -18,7 +17,9 @@ struct one_call_case {
     size_t room = 256;
 };
 
-void PrintTo(const one_call_case &k, std::ostream *os) { *os << k.name; }
+void PrintTo(const one_call_case &k, std::ostream *os) {
+    *os << k.name;
+}
 
 class RestoreOneCall : public testing::TestWithParam<one_call_case> {};
 
@@ -66,13 +67,13 @@ INSTANTIATE_TEST_SUITE_P(
         one_call_case{"LeadingMarkDropped", il, le(u"\uFEFFIL--41"), A},
         one_call_case{"MarkInsideStopsIt", il, le(u"I\uFEFFL--41"), text("IL--41")},
         one_call_case{"MarkBeforeDigit", il, le(u"IL--4\uFEFF1"), text("IL--41")},
-        one_call_case{"NulBreaksIt", il, le(std::u16string(u"IL-") + u'\0'), text("IL-") + bytes{0}},
+        one_call_case{"NulBreaksIt", il, le(std::u16string(u"IL-") + u'\0'),
+                      text("IL-") + bytes{0}},
         one_call_case{"HangulBreaksIt", il, le(u"IL--4\uAC00"), text("IL--4") + hangul_ga},
         // Restored bytes are not characters of the target: they do not count.
         one_call_case{"RestoredNotCounted", il, le(u"IL--41\uFFFD"), text("A?"), 1},
         one_call_case{"RestoredByteFitsOneByte", il, le(u"IL--41"), A, 0, 0, 12, 1},
-        one_call_case{"RoomUsedUpBeforeString", il, le(u"xIL--41"), text("x"), failed, E2BIG, 2,
-                      1},
+        one_call_case{"RoomUsedUpBeforeString", il, le(u"xIL--41"), text("x"), failed, E2BIG, 2, 1},
         one_call_case{"IllegalUnitAfterString", il, le(u"IL--41") + le(u"\xD800"), A, failed,
                       EILSEQ, 12},
         one_call_case{"OddByteAfterText", il, le(u"IL") + bytes{0x41}, text("IL"), failed, EINVAL,

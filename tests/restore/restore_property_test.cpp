@@ -35,10 +35,11 @@ int digit_value(char16_t u) {
 // When that character does not fit, the caller's next call offers it to a
 // new attempt: `released_at` names the calls where that happened.
 class restore_model {
-public:
+  public:
     explicit restore_model(int flags) : flags_(flags), plain_(flags & ~restore_bits) {}
 
-    bytes run(const std::vector<std::u16string> &calls, const std::vector<size_t> &released_at = {}) {
+    bytes run(const std::vector<std::u16string> &calls,
+              const std::vector<size_t> &released_at = {}) {
         bytes out;
         std::u16string held;
         for (size_t call_no = 0; call_no < calls.size(); ++call_no) {
@@ -80,7 +81,7 @@ public:
         return out + as_text(held);
     }
 
-private:
+  private:
     const std::u16string non_id_prefix = u"NI--";
     const std::u16string illegal_prefix = u"IL--";
 
@@ -95,9 +96,7 @@ private:
         return k < 4 ? u == prefix[k] : digit_value(u) != -1;
     }
     // Held characters are prefix characters and digits: ASCII, one byte each.
-    static bytes as_text(const std::u16string &units) {
-        return bytes(units.begin(), units.end());
-    }
+    static bytes as_text(const std::u16string &units) { return bytes(units.begin(), units.end()); }
     const bytes &plain(char16_t u) {
         auto it = plain_output_.find(u);
         if (it == plain_output_.end())
@@ -112,8 +111,8 @@ private:
 
 std::u16string random_text(std::mt19937 &rng, size_t pieces) {
     static const std::u16string parts[] = {
-        u"IL--", u"NI--", u"IL-", u"NI", u"I", u"N", u"-", u"4", u"f", u"C", u"0", u"9",
-        u"x",    u"G",    u" ",   u"\uAC00", u"\uD7A3", u"\uFEFF", u"\xD800",
+        u"IL--", u"NI--", u"IL-", u"NI", u"I", u"N", u"-", u"4", u"f", u"C", u"0", u"9", u"x", u"G",
+        u" ", u"\uAC00", u"\uD7A3", u"\uFEFF", u"\xD800",
         // Long plain runs, for a converter that takes runs of text at once.
         u"plain ascii text of some length ", u"\uAC00\uAC01\uAC02\uAC03\uAC04\uAC05\uAC06\uAC07"};
     std::uniform_int_distribution<size_t> pick(0, std::size(parts) - 1);
@@ -141,7 +140,8 @@ TEST(RestoreProperty, OutputFollowsTheRulesForEveryCutAndRoom) {
     std::uniform_int_distribution<size_t> length(1, 6);
     for (int text_no = 0; text_no < 60; ++text_no) {
         const std::u16string units = random_text(rng, length(rng));
-        for (const int flags : {int{ICV_ILLEGAL_RESTORE_HEX}, int{ICV_NON_ID_RESTORE_HEX}, restore_bits}) {
+        for (const int flags :
+             {int{ICV_ILLEGAL_RESTORE_HEX}, int{ICV_NON_ID_RESTORE_HEX}, restore_bits}) {
             restore_model model(flags | illegal_as_hex);
             for (const size_t calls : {1u, 2u, 3u}) {
                 for (const auto &at : some_cuts(rng, units.size(), calls)) {

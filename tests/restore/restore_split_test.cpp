@@ -9,7 +9,6 @@
 namespace icv::test {
 namespace {
 
-
 // Texts whose output does not depend on where they are cut: every held
 // list either completes its string or fails at a character of the same
 // string, which one call would have written as text as well.
@@ -20,7 +19,9 @@ struct cut_free_case {
     bytes output;  // including what the final reset writes
 };
 
-void PrintTo(const cut_free_case &k, std::ostream *os) { *os << k.name; }
+void PrintTo(const cut_free_case &k, std::ostream *os) {
+    *os << k.name;
+}
 
 class RestoreCutAnywhere : public testing::TestWithParam<cut_free_case> {};
 
@@ -42,18 +43,20 @@ const bytes hangul_ga{0x88, 0x61};  // U+AC00
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, RestoreCutAnywhere,
-    testing::Values(
-        cut_free_case{"OneString", il, u"IL--41", text("A")},
-        cut_free_case{"StringAmongText", il, u"aIL--4fb", text("a\x4F" "b")},
-        cut_free_case{"BothPrefixes", il | ni, u"NI--41IL--42", text("AB")},
-        cut_free_case{"WithHangul", il, u"\uAC00IL--41\uAC00", hangul_ga + text("A") + hangul_ga},
-        cut_free_case{"BrokenByText", il, u"IL-x", text("IL-x")},
-        cut_free_case{"BrokenByNonDigit", il, u"IL--4G", text("IL--4G")},
-        cut_free_case{"BrokenByHangul", il, u"IL--\uAC00", text("IL--") + hangul_ga},
-        cut_free_case{"MarkInside", il, u"I\uFEFFL--41", text("IL--41")},
-        cut_free_case{"LeadingMark", il, u"\uFEFFIL--41", text("A")},
-        cut_free_case{"UnfinishedAtEnd", il, u"xIL--", text("xIL--")},
-        cut_free_case{"FiveHeldAtEnd", ni, u"NI--4", text("NI--4")}),
+    testing::Values(cut_free_case{"OneString", il, u"IL--41", text("A")},
+                    cut_free_case{"StringAmongText", il, u"aIL--4fb",
+                                  text("a\x4F"
+                                       "b")},
+                    cut_free_case{"BothPrefixes", il | ni, u"NI--41IL--42", text("AB")},
+                    cut_free_case{"WithHangul", il, u"\uAC00IL--41\uAC00",
+                                  hangul_ga + text("A") + hangul_ga},
+                    cut_free_case{"BrokenByText", il, u"IL-x", text("IL-x")},
+                    cut_free_case{"BrokenByNonDigit", il, u"IL--4G", text("IL--4G")},
+                    cut_free_case{"BrokenByHangul", il, u"IL--\uAC00", text("IL--") + hangul_ga},
+                    cut_free_case{"MarkInside", il, u"I\uFEFFL--41", text("IL--41")},
+                    cut_free_case{"LeadingMark", il, u"\uFEFFIL--41", text("A")},
+                    cut_free_case{"UnfinishedAtEnd", il, u"xIL--", text("xIL--")},
+                    cut_free_case{"FiveHeldAtEnd", ni, u"NI--4", text("NI--4")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Calls made one after the other on one conversion, each checked.
@@ -73,7 +76,9 @@ struct held_case {
     bytes reset_output = {};  // the final reset with room to spare
 };
 
-void PrintTo(const held_case &k, std::ostream *os) { *os << k.name; }
+void PrintTo(const held_case &k, std::ostream *os) {
+    *os << k.name;
+}
 
 class RestoreHeldAcrossCalls : public testing::TestWithParam<held_case> {};
 
@@ -103,35 +108,32 @@ INSTANTIATE_TEST_SUITE_P(
         held_case{"RestoredInThirdCall",
                   il,
                   {{le(u"IL-"), 64, {}}, {le(u"-"), 64, {}}, {le(u"41"), 64, text("A")}}},
-        held_case{"FiveHeldThenLastDigit",
-                  il,
-                  {{le(u"IL--4"), 64, {}}, {le(u"1"), 64, text("A")}}},
+        held_case{"FiveHeldThenLastDigit", il, {{le(u"IL--4"), 64, {}}, {le(u"1"), 64, text("A")}}},
         held_case{"HeldThenText", il, {{le(u"IL-"), 64, {}}, {le(u"x"), 64, text("IL-x")}}},
         // Held characters are not looked at again: the string that begins
         // at the second "I" is lost to the failed attempt.
-        held_case{"HeldNotReadAgain",
-                  il,
-                  {{le(u"I"), 64, {}}, {le(u"IL--41"), 64, text("IIL--41")}}},
+        held_case{
+            "HeldNotReadAgain", il, {{le(u"I"), 64, {}}, {le(u"IL--41"), 64, text("IIL--41")}}},
         held_case{"HeldThenOddByte",
                   il,
                   {{le(u"IL"), 64, {}}, {odd_byte, 64, text("IL"), failed, EINVAL, 0}}},
         held_case{"HeldThenIllegalUnit",
                   il,
                   {{le(u"IL"), 64, {}}, {surrogate, 64, text("IL"), failed, EILSEQ, 0}}},
-        held_case{"HeldThenStringThenIllegalUnit",
-                  il,
-                  {{le(u"IL-"), 64, {}}, {le(u"-41") + surrogate, 64, text("A"), failed, EILSEQ, 6}}},
-        held_case{"HeldThenMark",
-                  il,
-                  {{le(u"IL-"), 64, {}}, {le(u"\uFEFF-41"), 64, text("IL--41")}}},
-        held_case{"HeldDoNotFit",
-                  il,
-                  {{le(u"IL"), 64, {}},
-                   {le(u"x"), 1, {}, failed, E2BIG, 0},
-                   {le(u"x"), 3, text("ILx")}}},
+        held_case{
+            "HeldThenStringThenIllegalUnit",
+            il,
+            {{le(u"IL-"), 64, {}}, {le(u"-41") + surrogate, 64, text("A"), failed, EILSEQ, 6}}},
+        held_case{
+            "HeldThenMark", il, {{le(u"IL-"), 64, {}}, {le(u"\uFEFF-41"), 64, text("IL--41")}}},
+        held_case{
+            "HeldDoNotFit",
+            il,
+            {{le(u"IL"), 64, {}}, {le(u"x"), 1, {}, failed, E2BIG, 0}, {le(u"x"), 3, text("ILx")}}},
         held_case{"HeldFitButNextDoesNot",
                   il,
-                  {{le(u"IL"), 64, {}}, {le(u"x"), 2, text("IL"), failed, E2BIG, 0},
+                  {{le(u"IL"), 64, {}},
+                   {le(u"x"), 2, text("IL"), failed, E2BIG, 0},
                    {le(u"x"), 1, text("x")}}},
         held_case{"HeldDoNotFitThenReset",
                   il,

@@ -40,7 +40,7 @@ struct loaded_module {
 
     void *symbol(const char *name) const { return dlsym(handle, name); }
 
-private:
+  private:
     template <typename F>
     void resolve(F &fn, const char *name) {
         fn = reinterpret_cast<F>(dlsym(handle, name));
@@ -80,10 +80,10 @@ call_result call_with_room(const bytes &input, size_t room, Call call) {
 
 // One _icv_iconv call on `input` with `room` bytes of output room.
 inline call_result convert(const loaded_module &m, void *cd, const bytes &input, size_t room) {
-    return call_with_room(input, room, [&](const char **in, size_t *inleft, char **out,
-                                           size_t *outleft) {
-        return m.iconv(cd, in, inleft, out, outleft);
-    });
+    return call_with_room(input, room,
+                          [&](const char **in, size_t *inleft, char **out, size_t *outleft) {
+                              return m.iconv(cd, in, inleft, out, outleft);
+                          });
 }
 
 // A reset call (no input) with `room` bytes of output room.
@@ -116,6 +116,8 @@ inline bytes ucs2le(const std::string &ascii) {
     return b;
 }
 
-inline bytes text(const std::string &s) { return bytes(s.begin(), s.end()); }
+inline bytes text(const std::string &s) {
+    return bytes(s.begin(), s.end());
+}
 
 }  // namespace icv::test

@@ -48,10 +48,10 @@ TEST(TranslitConversion, CharactersJohap92LacksBecomeTheirClosestText) {
 // keys by another value still reach those positions.
 TEST(TranslitConversion, StandardValuesReachTheirKsX1001Positions) {
     const translit_case cases[] = {
-        {"middle dot", 0x00B7, {0xD9, 0x34}},       {"soft hyphen", 0x00AD, {0xD9, 0x39}},
-        {"horizontal bar", 0x2015, {0xD9, 0x3A}},   {"parallel to", 0x2225, {0xD9, 0x3B}},
-        {"tilde operator", 0x223C, {0xD9, 0x3D}},   {"much less-than", 0x226A, {0xD9, 0x7C}},
-        {"much greater-than", 0x226B, {0xD9, 0x7D}}, {"triangular colon", 0x02D0, {0xD9, 0xB0}},
+        {"middle dot", 0x00B7, {0xD9, 0x34}},           {"soft hyphen", 0x00AD, {0xD9, 0x39}},
+        {"horizontal bar", 0x2015, {0xD9, 0x3A}},       {"parallel to", 0x2225, {0xD9, 0x3B}},
+        {"tilde operator", 0x223C, {0xD9, 0x3D}},       {"much less-than", 0x226A, {0xD9, 0x7C}},
+        {"much greater-than", 0x226B, {0xD9, 0x7D}},    {"triangular colon", 0x02D0, {0xD9, 0xB0}},
         {"circled dot operator", 0x2299, {0xD9, 0xC1}},
     };
     for (const translit_case &c : cases)

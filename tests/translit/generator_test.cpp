@@ -1,7 +1,6 @@
 // The table generator on small data files of its own: what it takes from the
 // hand-kept list, and the mistakes in that list it refuses, with the place.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -49,15 +48,18 @@ std::vector<unsigned> result_of(const std::string &source, unsigned key) {
     const std::string pool = source.substr(0, source.find("entries[]"));
     std::vector<unsigned> values;
     const std::regex hex("0x([0-9A-F]{4})");
-    for (auto it = std::sregex_iterator(pool.begin(), pool.end(), hex); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(pool.begin(), pool.end(), hex);
+         it != std::sregex_iterator(); ++it)
         values.push_back(static_cast<unsigned>(std::stoul((*it)[1], nullptr, 16)));
     const auto first = std::stoul(m[1]), count = std::stoul(m[2]);
-    return {values.begin() + static_cast<long>(first), values.begin() + static_cast<long>(first + count)};
+    return {values.begin() + static_cast<long>(first),
+            values.begin() + static_cast<long>(first + count)};
 }
 
 TEST(TranslitGenerator, ListedEntriesWinAndDecompositionsFillTheRest) {
-    const run ok = generate("# a comment\n\nU+00E9  \"E\" U+0021  # listed\n"
-                            "U+200B  \"\"\nU+2044 \"/\"\n");
+    const run ok = generate(
+        "# a comment\n\nU+00E9  \"E\" U+0021  # listed\n"
+        "U+200B  \"\"\nU+2044 \"/\"\n");
     ASSERT_EQ(ok.status, 0) << ok.messages;
     EXPECT_EQ(result_of(ok.source, 0x00E9), (std::vector<unsigned>{'E', '!'}));
     EXPECT_EQ(result_of(ok.source, 0x00E8), (std::vector<unsigned>{'e'}));

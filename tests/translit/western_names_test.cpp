@@ -76,8 +76,8 @@ TEST(WesternNames, UnderOnePercentOfTheLackingCharactersStayQuestionMarks) {
     const double percent = 100.0 * static_cast<double>(left) / static_cast<double>(lacking);
 
     std::cout << "[ figure   ] " << input.size() / 2 << " characters, " << lacking
-              << " lacking in JOHAP92, " << left << " still \"?\" with the plug-in ("
-              << percent << " %)\n";
+              << " lacking in JOHAP92, " << left << " still \"?\" with the plug-in (" << percent
+              << " %)\n";
     RecordProperty("characters", static_cast<int>(input.size() / 2));
     RecordProperty("lacking", static_cast<int>(lacking));
     RecordProperty("question_marks", static_cast<int>(left));

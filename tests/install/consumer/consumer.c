@@ -22,7 +22,9 @@ int main(int argc, char **argv) {
         fprintf(stderr, "consumer: %s\n", err.message);
         return 1;
     }
-    const char input[] = "\x00\xac" "A\0";
+    const char input[] =
+        "\x00\xac"
+        "A\0";
     char output[8];
     const char *in = input;
     char *out = output;
@@ -30,7 +32,11 @@ int main(int argc, char **argv) {
     const size_t result = icv_host_convert(conv, &in, &in_left, &out, &out_left);
     icv_host_close(conv);
     icv_host_module_release(module);
-    const int converted = result == 0 && out - output == 3 && memcmp(output, "\x88\x61" "A", 3) == 0;
+    const int converted = result == 0 && out - output == 3 &&
+                          memcmp(output,
+                                 "\x88\x61"
+                                 "A",
+                                 3) == 0;
     if (!converted)
         fprintf(stderr, "consumer: wrong conversion\n");
     if (!installed)
