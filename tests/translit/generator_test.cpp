@@ -20,9 +20,15 @@ struct run {
 
 const std::string work_dir = ICV_TRANSLIT_TEST_DIR;
 
+// ctest runs the tests of this file at once, so each writes files of its own.
+std::string own_file(const std::string &suffix) {
+    return work_dir + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+           suffix;
+}
+
 run generate(const std::string &data) {
-    const std::string data_path = work_dir + "/generator-data.txt";
-    const std::string source_path = work_dir + "/generator-table.cpp";
+    const std::string data_path = own_file(".txt");
+    const std::string source_path = own_file(".cpp");
     std::ofstream(data_path, std::ios::trunc) << data;
     std::remove(source_path.c_str());
     const std::string command =
@@ -35,6 +41,8 @@ run generate(const std::string &data) {
     const int status = pclose(pipe);
     std::ostringstream source;
     source << std::ifstream(source_path).rdbuf();
+    std::remove(data_path.c_str());
+    std::remove(source_path.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, messages, source.str()};
 }
 
@@ -73,7 +81,8 @@ TEST(TranslitGenerator, RefusesMistakesInTheListAndNamesTheLine) {
         const char *message;
     };
     const bad cases[] = {
-        {"U+0041 \"A\"\n", "generator-data.txt:1: JOHAP92 has U+0041 itself"},
+        {"U+0041 \"A\"\n",
+         "RefusesMistakesInTheListAndNamesTheLine.txt:1: JOHAP92 has U+0041 itself"},
         {"U+20AC U+00E9\n", ":1: JOHAP92 lacks U+00E9 of the result"},
         {"U+20AC \"ABCDEFGHI\"\n", ":1: more than 8 values"},
         {"U+20AC \"EUR\"\nU+20AC \"E\"\n", ":2: U+20AC is listed twice"},
