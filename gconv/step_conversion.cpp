@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "gconv/behaviour_word.h"
+#include "gconv/behavior_word.h"
 #include "gconv/bridge_limits.h"
 #include "gconv/internal_text.h"
 
@@ -82,7 +82,7 @@ finished_held finish_held(call_conversion &conversion, cursor &c, held_bytes hel
 }  // namespace
 
 step_result convert_step(cursor &c, int gconv_flags, held_bytes held, bool consume_incomplete) {
-    call_conversion conversion(behaviour_word(gconv_flags));
+    call_conversion conversion(behavior_word(gconv_flags));
     if (!conversion.opened())
         return {__GCONV_NOMEM, 0};
     const bool skip_illegal = skips_illegal_input(gconv_flags);

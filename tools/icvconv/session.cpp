@@ -21,41 +21,23 @@ const char *module_dir_of(const settings &s) {
     return s.module_dir ? s.module_dir->c_str() : nullptr;
 }
 
-bool control_requests_work(icv::host::conversion &conv) {
-    int word = 0;
-    return conv.control(ICV_GET_BEHAVIOR, word) == 0;
-}
-
-// The open conversions a run needs, and how they are to be driven.
+// The open conversion a run needs, and with -v the counter beside it.
 struct conversions {
     icv::host::conversion main;
-    conversion_plan plan;
-    std::unique_ptr<count_recovery> recovery;  // with -v only
+    std::optional<exact_counter> counter;
 };
 
 std::optional<conversions> open_conversions(const icv::host::module &module, const settings &s) {
     conversions c;
-    c.plan.word = s.behavior;
-    c.plan.loop_word = s.behavior;
     icv_host_error err{};
-    // For -v the converter applies the illegal-input policy itself, one
-    // character at a time, which is how it can count those characters.
-    if (s.verbose && (s.behavior & illegal_policy_bits) != 0) {
-        c.plan.loop_word = s.behavior & ~illegal_policy_bits;
-        c.main = module.open(static_cast<int>(c.plan.loop_word), &err);
-        c.plan.illegal_handled_here = c.main && control_requests_work(c.main);
-        if (!c.plan.illegal_handled_here)
-            c.plan.loop_word = s.behavior;
-    }
-    if (!c.plan.illegal_handled_here)
-        c.main = module.open(static_cast<int>(c.plan.word), &err);
+    if (s.verbose)
+        c.counter = exact_counter::open(module, s.behavior, c.main, err);
+    else
+        c.main = module.open(static_cast<int>(s.behavior), &err);
     if (!c.main) {
         print_message(err.message);
         return std::nullopt;
     }
-    if (s.verbose)
-        c.recovery =
-            std::make_unique<count_recovery>(module.open(static_cast<int>(c.plan.loop_word)));
     return c;
 }
 
@@ -95,7 +77,8 @@ run_result convert_inputs(const settings &s) {
     if (!out)
         return {exit_failure};
 
-    stream_converter converter(conv->main, conv->plan, conv->recovery.get(), s.buffer_size);
+    stream_converter converter(conv->main, s.behavior, conv->counter ? &*conv->counter : nullptr,
+                               s.buffer_size);
     conversion_counts total;
     for (const std::string &path : s.inputs) {
         std::string error;

@@ -15,7 +15,7 @@ namespace icv::gconv {
 // is what the user asked for, so it wins: the module's own order would let
 // dropping win and never call the plug-in. Illegal input under //IGNORE is
 // skipped by the bridge, which counts it (see call_conversion).
-constexpr uint32_t behaviour_word(int gconv_flags) {
+constexpr uint32_t behavior_word(int gconv_flags) {
     if (gconv_flags & __GCONV_TRANSLIT)
         return ICV_NON_ID_TRANSLITERATE;
     if (gconv_flags & __GCONV_IGNORE_ERRORS)

@@ -1,0 +1,72 @@
+#include "tools/icvconv/exact_counter.h"
+
+#include <cerrno>
+
+#include "tools/icvconv/behavior_word.h"
+
+namespace icvconv {
+namespace {
+
+bool control_requests_work(icv::host::conversion &conv) {
+    int word = 0;
+    return conv.control(ICV_GET_BEHAVIOR, word) == 0;
+}
+
+}  // namespace
+
+std::optional<exact_counter> exact_counter::open(const icv::host::module &module, uint32_t word,
+                                                 icv::host::conversion &main, icv_host_error &err) {
+    uint32_t run_word = word;
+    bool counts_illegal = (word & illegal_policy_bits) == 0;
+    if (!counts_illegal) {
+        run_word = word & ~illegal_policy_bits;
+        main = module.open(static_cast<int>(run_word), &err);
+        counts_illegal = main && control_requests_work(main);
+        if (!counts_illegal)
+            run_word = word;
+    }
+    if (!counts_illegal || !main)
+        main = module.open(static_cast<int>(run_word), &err);
+    if (!main)
+        return std::nullopt;
+    return exact_counter(word, run_word, counts_illegal, module.open(static_cast<int>(run_word)));
+}
+
+std::optional<probed_character> exact_counter::apply_illegal_policy(icv::host::conversion &main,
+                                                                    std::span<const char> input,
+                                                                    std::span<char> out) const {
+    if (run_word_ == word_)
+        return std::nullopt;
+    return convert_first_character(main, input, out, word_, run_word_);
+}
+
+uint64_t exact_counter::recover(std::span<const char> committed, std::span<char> scratch,
+                                bool &exact) {
+    if (!shadow_) {
+        exact = false;
+        return 0;
+    }
+    // Starts afresh: nothing held back from an earlier run.
+    shadow_.flush(scratch);
+    uint64_t total = 0;
+    while (!committed.empty()) {
+        const icv::host::step s = shadow_.convert(committed, scratch);
+        committed = committed.subspan(s.read);
+        if (s.ok()) {
+            total += s.result;
+            if (s.read == 0)
+                break;
+            continue;
+        }
+        // Lost again; go on with whatever is left, or give up on no progress.
+        if (s.read > 0)
+            exact = false;
+        if (s.error != E2BIG || s.read == 0) {
+            exact = false;
+            break;
+        }
+    }
+    return total;
+}
+
+}  // namespace icvconv

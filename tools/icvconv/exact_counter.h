@@ -1,0 +1,56 @@
+// What -v needs beyond the module's own results: the module counts only the
+// characters without an identical target character, and only in calls that
+// succeed. The counter applies the illegal-input policy itself, one
+// character at a time, so that it can count those characters, and converts
+// the input of a failed call again on a second conversion whose output is
+// thrown away, so that the lost count is found again. Created only for -v.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "johap92conv/icv_host.hpp"
+#include "tools/icvconv/character_probe.h"
+
+namespace icvconv {
+
+class exact_counter {
+  public:
+    // Opens the conversion of the run into `main` (the word it runs with
+    // may lack the illegal-input policy of `word`) and the counter beside
+    // it. Nothing, with `err` filled, when the module cannot be opened.
+    static std::optional<exact_counter> open(const icv::host::module &module, uint32_t word,
+                                             icv::host::conversion &main, icv_host_error &err);
+
+    // The word `main` runs with.
+    uint32_t run_word() const { return run_word_; }
+    // False when illegal characters cannot be counted (no control requests).
+    bool counts_illegal() const { return counts_illegal_; }
+
+    // Applies the user's illegal-input policy to the first character of
+    // `input` alone; nothing when the module refuses.
+    std::optional<probed_character> apply_illegal_policy(icv::host::conversion &main,
+                                                         std::span<const char> input,
+                                                         std::span<char> out) const;
+
+    // The count for `committed`, a run of whole characters whose call failed,
+    // using `scratch` for the output. `exact` becomes false when it cannot
+    // be told.
+    uint64_t recover(std::span<const char> committed, std::span<char> scratch, bool &exact);
+
+  private:
+    exact_counter(uint32_t word, uint32_t run_word, bool counts_illegal,
+                  icv::host::conversion shadow)
+        : word_(word),
+          run_word_(run_word),
+          counts_illegal_(counts_illegal),
+          shadow_(std::move(shadow)) {}
+
+    uint32_t word_;      // what the user asked for
+    uint32_t run_word_;  // what the conversions run with
+    bool counts_illegal_;
+    icv::host::conversion shadow_;  // empty: nothing can be recovered
+};
+
+}  // namespace icvconv
