@@ -38,14 +38,20 @@ function(icv_add_module_code target)
 endfunction()
 
 # icv_add_module(<target> FROM <codeset> TO <codeset> SOURCE <pair binding>
-#                [PLUGIN_PATH <path>] [OUTPUT_DIRECTORY <dir>] [FAST_PATH ON|OFF|SSSE3|SSE2|SCALAR])
+#                [PLUGIN_PATH <path>] [OUTPUT_DIRECTORY <dir>] [FAST_PATH ON|OFF|SSSE3|SSE2|SCALAR]
+#                [EXPORTS <data symbol>...])
 #
 # Builds one conversion module: the pair binding, the engine and the codecs,
 # as FROM%TO.so with only the module's interface exported. FAST_PATH picks the
 # run converter: ON (the best SIMD the machine has), SSSE3, SSE2, SCALAR, or OFF
-# (character by character, the reference for tests).
+# (character by character, the reference for tests). EXPORTS names the
+# constant data the module shows beside the entry points and the engine
+# functions; by default that of UCS-2LE to JOHAP92.
 function(icv_add_module target)
-  cmake_parse_arguments(ARG "" "FROM;TO;SOURCE;PLUGIN_PATH;OUTPUT_DIRECTORY;FAST_PATH" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "FROM;TO;SOURCE;PLUGIN_PATH;OUTPUT_DIRECTORY;FAST_PATH" "EXPORTS" ${ARGN})
+  if(NOT ARG_EXPORTS)
+    set(ARG_EXPORTS ucs2le_desc johap92_desc utf2njh_tbl njh2utf_tbl)
+  endif()
   if(NOT ARG_OUTPUT_DIRECTORY)
     set(ARG_OUTPUT_DIRECTORY "${ICV_MODULE_BUILD_DIR}")
   endif()
@@ -56,12 +62,14 @@ function(icv_add_module target)
   if(DEFINED ARG_FAST_PATH)
     list(APPEND code_args FAST_PATH "${ARG_FAST_PATH}")
   endif()
+  list(JOIN ARG_EXPORTS ";\n    " ICV_MODULE_DATA_EXPORTS)
+  set(exports_map "${CMAKE_CURRENT_BINARY_DIR}/${target}-exports.map")
+  configure_file("${PROJECT_SOURCE_DIR}/cmake/module-exports.map.in" "${exports_map}" @ONLY)
   add_library(${target} MODULE)
   icv_add_module_code(${target} ${code_args})
-  target_link_options(${target} PRIVATE
-    "-Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/module-exports.map" "-Wl,--as-needed")
+  target_link_options(${target} PRIVATE "-Wl,--version-script=${exports_map}" "-Wl,--as-needed")
   set_target_properties(${target} PROPERTIES
     PREFIX "" OUTPUT_NAME "${ARG_FROM}%${ARG_TO}" SUFFIX ".so"
     LIBRARY_OUTPUT_DIRECTORY "${ARG_OUTPUT_DIRECTORY}"
-    LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/module-exports.map")
+    LINK_DEPENDS "${exports_map}")
 endfunction()
