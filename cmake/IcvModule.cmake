@@ -1,12 +1,18 @@
 # icv_add_module_code(<target> SOURCE <pair binding> [PLUGIN_PATH <path>]
-#                     [FAST_PATH ON|OFF|SSSE3|SSE2|SCALAR])
+#                     [FAST_PATH ON|OFF|SSSE3|SSE2|SCALAR] [READS_JOHAP92])
 #
 # Adds what every copy of the module carries to an existing library target:
 # the pair binding, the engine, the codecs and that copy's plug-in path and
 # run converter. icv_add_module uses it, and so does anything else that
-# embeds the module (the C library's iconv bridge).
+# embeds the module (the C library's iconv bridge). READS_JOHAP92 takes the
+# JOHAP92 codec that checks every code it reads and carries the full reverse
+# table, for a module whose source is JOHAP92.
 function(icv_add_module_code target)
-  cmake_parse_arguments(ARG "" "SOURCE;PLUGIN_PATH;FAST_PATH" "" ${ARGN})
+  cmake_parse_arguments(ARG "READS_JOHAP92" "SOURCE;PLUGIN_PATH;FAST_PATH" "" ${ARGN})
+  set(johap92_objects icv_johap92)
+  if(ARG_READS_JOHAP92)
+    set(johap92_objects icv_johap92_reading)
+  endif()
   if(NOT ARG_PLUGIN_PATH)
     set(ARG_PLUGIN_PATH "${ICV_TRANSLIT_PLUGIN_PATH}")
   endif()
@@ -28,7 +34,11 @@ function(icv_add_module_code target)
     ${ARG_SOURCE}
     ${PROJECT_SOURCE_DIR}/generic_iconv/translit_path.cpp
     $<TARGET_OBJECTS:icv_engine>
-    $<TARGET_OBJECTS:icv_codecs>)
+    $<TARGET_OBJECTS:icv_codecs>
+    $<TARGET_OBJECTS:${johap92_objects}>)
+  if(ARG_READS_JOHAP92)
+    target_include_directories(${target} BEFORE PRIVATE ${ICV_GENERATED_DIR}/reading)
+  endif()
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${ICV_GENERATED_DIR})
   target_compile_definitions(${target} PRIVATE
     ICV_TRANSLIT_PLUGIN_PATH="${ARG_PLUGIN_PATH}"
@@ -39,16 +49,17 @@ endfunction()
 
 # icv_add_module(<target> FROM <codeset> TO <codeset> SOURCE <pair binding>
 #                [PLUGIN_PATH <path>] [OUTPUT_DIRECTORY <dir>] [FAST_PATH ON|OFF|SSSE3|SSE2|SCALAR]
-#                [EXPORTS <data symbol>...])
+#                [EXPORTS <data symbol>...] [READS_JOHAP92])
 #
 # Builds one conversion module: the pair binding, the engine and the codecs,
 # as FROM%TO.so with only the module's interface exported. FAST_PATH picks the
 # run converter: ON (the best SIMD the machine has), SSSE3, SSE2, SCALAR, or OFF
 # (character by character, the reference for tests). EXPORTS names the
 # constant data the module shows beside the entry points and the engine
-# functions; by default that of UCS-2LE to JOHAP92.
+# functions; by default that of UCS-2LE to JOHAP92. READS_JOHAP92 as for
+# icv_add_module_code.
 function(icv_add_module target)
-  cmake_parse_arguments(ARG "" "FROM;TO;SOURCE;PLUGIN_PATH;OUTPUT_DIRECTORY;FAST_PATH" "EXPORTS" ${ARGN})
+  cmake_parse_arguments(ARG "READS_JOHAP92" "FROM;TO;SOURCE;PLUGIN_PATH;OUTPUT_DIRECTORY;FAST_PATH" "EXPORTS" ${ARGN})
   if(NOT ARG_EXPORTS)
     set(ARG_EXPORTS ucs2le_desc johap92_desc utf2njh_tbl njh2utf_tbl)
   endif()
@@ -61,6 +72,9 @@ function(icv_add_module target)
   endif()
   if(DEFINED ARG_FAST_PATH)
     list(APPEND code_args FAST_PATH "${ARG_FAST_PATH}")
+  endif()
+  if(ARG_READS_JOHAP92)
+    list(APPEND code_args READS_JOHAP92)
   endif()
   list(JOIN ARG_EXPORTS ";\n    " ICV_MODULE_DATA_EXPORTS)
   set(exports_map "${CMAKE_CURRENT_BINARY_DIR}/${target}-exports.map")

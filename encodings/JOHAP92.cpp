@@ -6,14 +6,16 @@
 #include <span>
 
 #include "encodings/encoding_common.h"
+#include "encodings/johap92_reading.h"
 #include "encodings/johap92_tables.h"
 
 namespace icv::johap92 {
 namespace {
 
-constexpr bool is_user_defined_trail(uint32_t trail) {
-    return (trail >= 0x31 && trail <= 0x7E) || (trail >= 0x91 && trail <= 0xFE);
-}
+// Built once for the modules that only write JOHAP92 and once for those that
+// read it: these check every code and carry the full reverse table; the
+// others keep the plain reading over the one-entry placeholder.
+constexpr bool checks_codes = ICV_JOHAP92_READS != 0;
 
 // Signed bounds, length from the table itself: the table may hold a single
 // placeholder entry.
@@ -44,6 +46,41 @@ uint32_t syllable_value(uint32_t x) {
     return 0xAC00 + initial * 588 + vowel * 28 + final;
 }
 
+// A byte that starts nothing is illegal by itself, so that the next byte is
+// read afresh; a lead byte with a trail byte outside its ranges is illegal
+// with both.
+int checked_length(generic_iconv_state *st, const unsigned char *inbuf, size_t inbytesleft) {
+    const lead_kind kind = kind_of_lead(inbuf[0]);
+    if (kind == lead_kind::none) {
+        st->status = EILSEQ;
+        return 1;
+    }
+    if (inbytesleft < 2) {
+        st->status = EINVAL;
+        return 0;
+    }
+    if (!is_valid_trail(kind, inbuf[1]))
+        st->status = EILSEQ;
+    return 2;
+}
+
+// The character of a two-byte code, 0 where no character stands.
+uint32_t checked_value(uint32_t x) {
+    const uint32_t lead = x >> 8, trail = x & 0xFF;
+    const lead_kind kind = x <= 0xFFFF ? kind_of_lead(lead) : lead_kind::none;
+    if (kind == lead_kind::none || !is_valid_trail(kind, trail))
+        return 0;
+    uint32_t value = 0;
+    switch (kind) {
+        case lead_kind::hangul:
+            return hangul_code_value(x);
+        case lead_kind::user_defined:
+            return user_defined_value(trail);
+        default:
+            return search(njh2utf_tbl, x, &value) ? value : 0;
+    }
+}
+
 }  // namespace
 
 int read_johap92_char(generic_iconv_state *st, const unsigned char *inbuf, size_t inbytesleft,
@@ -51,12 +88,16 @@ int read_johap92_char(generic_iconv_state *st, const unsigned char *inbuf, size_
     check(st != NULL && inbuf != NULL && inbytesleft != 0,
           "st != NULL && inbuf != NULL && inbytesleft != 0");
     int ret_len = 1;
-    if (inbuf[0] >= 0x80) {
+    if (checks_codes && inbuf[0] >= 0x80) {
+        ret_len = checked_length(st, inbuf, inbytesleft);
+        if (st->status != 0)
+            return ret_len;
+    } else if (inbuf[0] >= 0x80) {
         if (inbytesleft < 2) {
             st->status = EINVAL;
             return 0;
         }
-        if (inbuf[0] == user_defined_lead && !is_user_defined_trail(inbuf[1])) {
+        if (inbuf[0] == user_defined_lead && !is_valid_trail(lead_kind::user_defined, inbuf[1])) {
             st->status = EILSEQ;
             return 2;
         }
@@ -84,13 +125,17 @@ int output_johap92_char(generic_iconv_state *st, uint32_t inc, unsigned char *ou
 
 int johap92_inc_to_ucs4(uint32_t *ucs4, size_t *ucs4_len, uint32_t x) {
     uint32_t value = 0;
-    if (x < 0x80) {
+    if (checks_codes && x >= 0x80) {
+        value = checked_value(x);
+        if (value == 0)
+            return 0;
+    } else if (x < 0x80) {
         value = x;
     } else if (((x >> 8) & 0xFF) == user_defined_lead) {
         const uint32_t trail = x & 0xFF;
         if (trail < 0x31)
             return 0;
-        value = user_defined_first + trail - (trail < 0x91 ? 0x31 : 0x43);
+        value = user_defined_value(trail);
     } else if (x <= 0xD3FE) {
         value = syllable_value(x);
     } else if (!search(njh2utf_tbl, x, &value)) {

@@ -3,9 +3,12 @@
 // data file holds the standard mapping only.
 //
 //   gen_johap92_tables DATA HEADER SOURCE [--reverse=placeholder|full] [--pages=PREFIX]
+//                      [--code-pages=PREFIX]
 //
 // --pages also writes PREFIX.h and PREFIX.cpp: the code of every UCS-2 unit
-// in 256-unit pages, for the run converter's one-step lookups.
+// in 256-unit pages, for the run converter's one-step lookups. --code-pages
+// writes the other direction: the character of every two-byte code, one
+// page per lead byte, for the fast path that reads JOHAP92.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "encodings/JOHAP92.h"
+#include "encodings/johap92_reading.h"
 
 namespace {
 
@@ -164,25 +168,61 @@ std::vector<uint16_t> unit_codes(const std::vector<entry> &forward) {
     return codes;
 }
 
-// Pages of 256 units; page 0 is all zero and stands for every empty page.
-void write_pages(std::ostream &header, std::ostream &source, const std::vector<uint16_t> &codes) {
-    std::vector<int> page_of(256, 0);
+// The character of every two-byte code as the checking reader decodes it, 0
+// for none; index (lead - 0x80) * 256 + trail.
+std::vector<uint16_t> code_values(const std::vector<entry> &reverse) {
+    using namespace icv::johap92;
+    std::vector<uint16_t> values(0x8000, 0);
+    for (uint32_t code = 0x8000; code <= 0xFFFF; ++code) {
+        const uint32_t lead = code >> 8, trail = code & 0xFF;
+        const lead_kind kind = kind_of_lead(lead);
+        if (kind == lead_kind::none || !is_valid_trail(kind, trail))
+            continue;
+        uint32_t value = 0;
+        if (kind == lead_kind::hangul) {
+            value = hangul_code_value(code);
+        } else if (kind == lead_kind::user_defined) {
+            value = user_defined_value(trail);
+        } else {
+            const auto it = std::ranges::lower_bound(reverse, code, {}, &entry::key);
+            if (it != reverse.end() && it->key == code)
+                value = it->value;
+        }
+        values[code - 0x8000] = static_cast<uint16_t>(value);
+    }
+    return values;
+}
+
+// A lookup in pages of 256 values: `page_of` names the page of each of the
+// `count` pages of `values`, page 0 is all zero and stands for every empty
+// one, so that the lookup needs no test.
+struct paged_lookup {
+    const char *index_name, *pages_name, *comment;
+};
+
+void write_paged(std::ostream &header, std::ostream &source, const std::vector<uint16_t> &values,
+                 const paged_lookup &names) {
+    const size_t count = values.size() / 256;
+    std::vector<int> page_of(count, 0);
     std::vector<const uint16_t *> pages{nullptr};
-    for (int p = 0; p < 256; ++p) {
-        const uint16_t *page = &codes[static_cast<size_t>(p) * 256];
+    for (size_t p = 0; p < count; ++p) {
+        const uint16_t *page = &values[p * 256];
         if (std::any_of(page, page + 256, [](uint16_t c) { return c != 0; })) {
-            page_of[static_cast<size_t>(p)] = static_cast<int>(pages.size());
+            page_of[p] = static_cast<int>(pages.size());
             pages.push_back(page);
         }
     }
     header << "#pragma once\n\n#include <cstdint>\n\nnamespace icv::johap92 {\n"
-           << "extern const uint8_t unit_page_of[256];\n"
-           << "extern const uint16_t unit_pages[" << pages.size() << "][256];\n"
+           << "// " << names.comment << "\n"
+           << "extern const uint8_t " << names.index_name << '[' << count << "];\n"
+           << "extern const uint16_t " << names.pages_name << '[' << pages.size() << "][256];\n"
            << "}  // namespace icv::johap92\n";
-    source << "namespace icv::johap92 {\nconstinit const uint8_t unit_page_of[256] = {";
-    for (int p = 0; p < 256; ++p)
-        source << (p % 16 ? " " : "\n    ") << page_of[static_cast<size_t>(p)] << ',';
-    source << "\n};\nconstinit const uint16_t unit_pages[" << pages.size() << "][256] = {\n";
+    source << "namespace icv::johap92 {\nconstinit const uint8_t " << names.index_name << '['
+           << count << "] = {";
+    for (size_t p = 0; p < count; ++p)
+        source << (p % 16 ? " " : "\n    ") << page_of[p] << ',';
+    source << "\n};\nconstinit const uint16_t " << names.pages_name << '[' << pages.size()
+           << "][256] = {\n";
     for (const uint16_t *page : pages) {
         source << "    {";
         for (int i = 0; i < 256; ++i)
@@ -205,15 +245,17 @@ int main(int argc, char **argv) {
     if (argc < 4)
         fail(
             "usage: gen_johap92_tables DATA HEADER SOURCE [--reverse=placeholder|full] "
-            "[--pages=PREFIX]");
+            "[--pages=PREFIX] [--code-pages=PREFIX]");
     std::string_view reverse_option = "--reverse=placeholder";
-    std::string pages_prefix;
+    std::string pages_prefix, code_pages_prefix;
     for (int i = 4; i < argc; ++i) {
         const std::string_view option = argv[i];
         if (option == "--reverse=placeholder" || option == "--reverse=full")
             reverse_option = option;
         else if (option.starts_with("--pages="))
             pages_prefix = option.substr(8);
+        else if (option.starts_with("--code-pages="))
+            code_pages_prefix = option.substr(13);
         else
             fail("unknown option " + std::string(option));
     }
@@ -246,8 +288,25 @@ int main(int argc, char **argv) {
         pages_header << banner;
         pages_source << banner << "#include \"" << pages_prefix.substr(pages_prefix.rfind('/') + 1)
                      << ".h\"\n\n";
-        write_pages(pages_header, pages_source, unit_codes(forward));
+        write_paged(pages_header, pages_source, unit_codes(forward),
+                    {"unit_page_of", "unit_pages",
+                     "The page of unit i * 256 on, and in it the code of each unit."});
         write_file((pages_prefix + ".h").c_str(), pages_header.str());
         write_file((pages_prefix + ".cpp").c_str(), pages_source.str());
+    }
+
+    if (!code_pages_prefix.empty()) {
+        if (reverse_option != "--reverse=full")
+            fail("--code-pages needs --reverse=full");
+        std::ostringstream pages_header, pages_source;
+        pages_header << banner;
+        pages_source << banner << "#include \""
+                     << code_pages_prefix.substr(code_pages_prefix.rfind('/') + 1) << ".h\"\n\n";
+        write_paged(
+            pages_header, pages_source, code_values(reverse),
+            {"code_page_of", "code_pages",
+             "The page of lead byte 0x80 + i, and in it the character of each trail byte."});
+        write_file((code_pages_prefix + ".h").c_str(), pages_header.str());
+        write_file((code_pages_prefix + ".cpp").c_str(), pages_source.str());
     }
 }
