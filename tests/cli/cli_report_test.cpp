@@ -112,8 +112,9 @@ TEST(Version, NamesTheProgramAndVersion) {
 TEST(List, ShowsEachConversionWithItsFile) {
     const program_result r = icvconv({"-l"});
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.out,
-              std::string("UCS-2LE -> JOHAP92\t") + ICV_TEST_MODULE_DIR + "/UCS-2LE%JOHAP92.so\n");
+    const std::string dir = ICV_TEST_MODULE_DIR;
+    EXPECT_EQ(r.out, "JOHAP92 -> UCS-2LE\t" + dir + "/JOHAP92%UCS-2LE.so\n" +
+                         "UCS-2LE -> JOHAP92\t" + dir + "/UCS-2LE%JOHAP92.so\n");
 }
 
 TEST(ModuleDirectory, TheEnvironmentVariableIsUsedWithoutModuleDir) {

@@ -166,14 +166,16 @@ TEST(HostList, ListsEveryModuleFileOfEveryDirectoryInOrder) {
     const std::string path = std::string(ICV_TEST_MODULE_DIR) + ":" + dir.path() + ":" +
                              ICV_TEST_FAKE_MODULE_DIR + ":/nonexistent";
     std::vector<listed> found;
-    EXPECT_EQ(icv_host_list_modules(path.c_str(), collect, &found, nullptr), 4);
-    ASSERT_EQ(found.size(), 4u);
-    EXPECT_EQ(found[0].from, "UCS-2LE");
-    EXPECT_EQ(found[0].to, "JOHAP92");
-    EXPECT_EQ(found[0].file, std::string(ICV_TEST_MODULE_DIR) + "/UCS-2LE%JOHAP92.so");
-    EXPECT_EQ(found[1].to, "NOCONTROL");
-    EXPECT_EQ(found[2].to, "NOICONV");
-    EXPECT_EQ(found[3].to, "TENFOLD");
+    EXPECT_EQ(icv_host_list_modules(path.c_str(), collect, &found, nullptr), 5);
+    ASSERT_EQ(found.size(), 5u);
+    EXPECT_EQ(found[0].from, "JOHAP92");
+    EXPECT_EQ(found[0].to, "UCS-2LE");
+    EXPECT_EQ(found[1].from, "UCS-2LE");
+    EXPECT_EQ(found[1].to, "JOHAP92");
+    EXPECT_EQ(found[1].file, std::string(ICV_TEST_MODULE_DIR) + "/UCS-2LE%JOHAP92.so");
+    EXPECT_EQ(found[2].to, "NOCONTROL");
+    EXPECT_EQ(found[3].to, "NOICONV");
+    EXPECT_EQ(found[4].to, "TENFOLD");
 }
 
 TEST(HostList, ACallbackResultOtherThanZeroStopsTheListing) {
