@@ -2,6 +2,11 @@
 // --version, -l and where it looks for modules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "tests/cli/cli_support.h"
 
 using namespace icv::test;
@@ -113,8 +118,21 @@ TEST(List, ShowsEachConversionWithItsFile) {
     const program_result r = icvconv({"-l"});
     EXPECT_EQ(r.exit_code, 0);
     const std::string dir = ICV_TEST_MODULE_DIR;
-    EXPECT_EQ(r.out, "JOHAP92 -> UCS-2LE\t" + dir + "/JOHAP92%UCS-2LE.so\n" +
-                         "UCS-2LE -> JOHAP92\t" + dir + "/UCS-2LE%JOHAP92.so\n");
+    // One line per module file of the build, in name order.
+    std::vector<std::string> files;
+    for (const auto &entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().extension() == ".so")
+            files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    std::string expected;
+    for (const std::string &file : files) {
+        const size_t sep = file.find('%');
+        expected += file.substr(0, sep) + " -> " + file.substr(sep + 1, file.size() - sep - 4) +
+                    "\t" + dir + "/" + file + "\n";
+    }
+    EXPECT_NE(expected.find("UCS-2LE -> JOHAP92\t" + dir + "/UCS-2LE%JOHAP92.so\n"),
+              std::string::npos);
+    EXPECT_EQ(r.out, expected);
 }
 
 TEST(ModuleDirectory, TheEnvironmentVariableIsUsedWithoutModuleDir) {

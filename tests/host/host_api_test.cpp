@@ -2,7 +2,9 @@
 // module may lack.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -157,6 +159,16 @@ int collect(const char *from, const char *to, const char *file, void *user) {
     return 0;
 }
 
+// The module files of the build, by name: every pair the build makes.
+std::vector<std::string> built_module_names() {
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(ICV_TEST_MODULE_DIR))
+        if (entry.path().extension() == ".so" && entry.is_regular_file())
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TEST(HostList, ListsEveryModuleFileOfEveryDirectoryInOrder) {
     scratch_dir dir;
     dir.file("not-a-module.so");
@@ -166,16 +178,19 @@ TEST(HostList, ListsEveryModuleFileOfEveryDirectoryInOrder) {
     const std::string path = std::string(ICV_TEST_MODULE_DIR) + ":" + dir.path() + ":" +
                              ICV_TEST_FAKE_MODULE_DIR + ":/nonexistent";
     std::vector<listed> found;
-    EXPECT_EQ(icv_host_list_modules(path.c_str(), collect, &found, nullptr), 5);
-    ASSERT_EQ(found.size(), 5u);
-    EXPECT_EQ(found[0].from, "JOHAP92");
-    EXPECT_EQ(found[0].to, "UCS-2LE");
-    EXPECT_EQ(found[1].from, "UCS-2LE");
-    EXPECT_EQ(found[1].to, "JOHAP92");
-    EXPECT_EQ(found[1].file, std::string(ICV_TEST_MODULE_DIR) + "/UCS-2LE%JOHAP92.so");
-    EXPECT_EQ(found[2].to, "NOCONTROL");
-    EXPECT_EQ(found[3].to, "NOICONV");
-    EXPECT_EQ(found[4].to, "TENFOLD");
+    const std::vector<std::string> built = built_module_names();
+    const size_t n = built.size();
+    EXPECT_EQ(icv_host_list_modules(path.c_str(), collect, &found, nullptr), n + 3);
+    ASSERT_EQ(found.size(), n + 3);
+    for (size_t i = 0; i < n; ++i)
+        EXPECT_EQ(found[i].file, std::string(ICV_TEST_MODULE_DIR) + "/" + built[i]);
+    const auto ucs2 = std::find(built.begin(), built.end(), "UCS-2LE%JOHAP92.so");
+    ASSERT_NE(ucs2, built.end());
+    EXPECT_EQ(found[static_cast<size_t>(ucs2 - built.begin())].from, "UCS-2LE");
+    EXPECT_EQ(found[static_cast<size_t>(ucs2 - built.begin())].to, "JOHAP92");
+    EXPECT_EQ(found[n].to, "NOCONTROL");
+    EXPECT_EQ(found[n + 1].to, "NOICONV");
+    EXPECT_EQ(found[n + 2].to, "TENFOLD");
 }
 
 TEST(HostList, ACallbackResultOtherThanZeroStopsTheListing) {
