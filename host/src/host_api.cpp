@@ -105,12 +105,14 @@ icv_host_module *icv_host_module_load(const char *fromcode, const char *tocode,
             return nullptr;
         }
         const std::vector<std::string> dirs = split_module_path(effective_module_path(module_path));
-        const std::string name = module_file_name(fromcode, tocode);
+        const std::string from = canonical_codeset_name(fromcode);
+        const std::string to = canonical_codeset_name(tocode);
+        const std::string name = module_file_name(from, to);
         const auto file = find_module_file(dirs, name);
         if (!file) {
             report(err, ENOENT,
-                   std::string("no module for ") + fromcode + " to " + tocode + ": looked for " +
-                       name + " (in any letter case) in " + joined(dirs));
+                   "no module for " + from + " to " + to + ": looked for " + name +
+                       " (in any letter case) in " + joined(dirs));
             return nullptr;
         }
         auto module = std::make_unique<icv_host_module>();

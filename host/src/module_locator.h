@@ -12,6 +12,11 @@ namespace icv::host {
 inline constexpr std::string_view module_suffix = ".so";
 inline constexpr char pair_separator = '%';
 
+// The name a codeset is known by, for the usual spellings of the sets this
+// product converts ("utf8", "UTF-8", "utf_16le", "JOHAP-92"): letter case,
+// '-' and '_' do not matter. Any other name is returned as it is.
+std::string canonical_codeset_name(std::string_view name);
+
 // The file name of the module for a pair of codesets.
 std::string module_file_name(std::string_view fromcode, std::string_view tocode);
 
@@ -30,8 +35,9 @@ struct module_entry {
     std::string file;
 };
 
-// Every module file in `dirs`, directory by directory, each sorted by name.
-// `visit` returns false to stop.
+// The modules that find_module_file picks, each pair once: directory by
+// directory, each sorted by name, a pair already found in an earlier
+// directory left out. `visit` returns false to stop.
 int for_each_module(const std::vector<std::string> &dirs,
                     const std::function<bool(const module_entry &)> &visit);
 

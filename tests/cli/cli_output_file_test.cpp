@@ -1,5 +1,7 @@
 // -o: the file is replaced only by a whole, successful conversion.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 
@@ -70,6 +72,90 @@ TEST(OutputFile, WritingThroughASymbolicLinkKeepsTheLink) {
     EXPECT_EQ(icvconv({"-o", link, in}).exit_code, 0);
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(read_file(target), "via link");
+}
+
+TEST(OutputFile, ADanglingSymbolicLinkIsWrittenThrough) {
+    scratch_dir dir;
+    const std::string in = dir.file("in.u", u("new file"));
+    const std::string link = dir.path() + "/link";
+    std::filesystem::create_symlink("made-by-icvconv", link);
+    const program_result r = icvconv({"-o", link, in});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(read_file(dir.path() + "/made-by-icvconv"), "new file");
+}
+
+// The temporary name is longer than the name; it must still fit the limit.
+TEST(OutputFile, ATargetWithTheLongestNameIsReplaced) {
+    scratch_dir dir;
+    const std::string in = dir.file("in.u", u("long"));
+    const std::string out = dir.file(std::string(255, 'n'), old_content);
+    const program_result r = icvconv({"-o", out, in});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(read_file(out), "long");
+    EXPECT_EQ(names_in(dir.path()).size(), 2u);
+}
+
+TEST(OutputFile, AnEmptyNameIsAUsageErrorBeforeAnythingIsRead) {
+    const program_result r = icvconv_stdin({"-o", ""}, u("x"));
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_NE(r.err.find("icvconv: -o needs a file name"), std::string::npos) << r.err;
+}
+
+// -o naming an open descriptor that is a regular file writes into that file
+// where the descriptor stands, as a redirection would, and keeps what was
+// there.
+TEST(OutputFile, AnOpenDescriptorsFileIsWrittenInPlace) {
+    for (const char *target : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+        SCOPED_TRACE(target);
+        scratch_dir dir;
+        const std::string in = dir.file("in.u", u("appended"));
+        const std::string out = dir.file("out", old_content);
+        const program_result r = icvconv_by_shell(">>" + out, {"-o", target, in});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(read_file(out), old_content + "appended");
+        EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"in.u", "out"}));
+    }
+}
+
+// Started with standard error closed, icvconv must not take the -o file for
+// it and write its report there.
+TEST(OutputFile, StaysCleanWhenStandardErrorIsClosedAtStart) {
+    scratch_dir dir;
+    const std::string in = dir.file("in.u", u("only text"));
+    const std::string out = dir.path() + "/out";
+    for (const char *closed : {"2>&-", "1>&- 2>&-", "0<&- 2>&-"}) {
+        SCOPED_TRACE(closed);
+        const program_result r = icvconv_by_shell(closed, {"-v", "-o", out, in});
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(read_file(out), "only text");
+    }
+}
+
+// Killed at any moment, not even by SIGKILL, icvconv leaves a file behind:
+// the output is written into a file without a name until it replaces the
+// target.
+TEST(OutputFile, NothingIsLeftBesideTheTargetWhenKilled) {
+    scratch_dir dir;
+    const std::string fifo = dir.path() + "/in.fifo";
+    mkfifo(fifo.c_str(), 0600);
+    const std::string out = dir.file("out", old_content);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl(ICV_TEST_ICVCONV, ICV_TEST_ICVCONV, "-o", out.c_str(), fifo.c_str(),
+              static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    const int writer = open(fifo.c_str(), O_WRONLY);
+    const std::string text = u("written, never finished ");
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    usleep(50000);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    close(writer);
+    EXPECT_EQ(read_file(out), old_content);
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"in.fifo", "out"}));
 }
 
 // A device cannot be replaced by a file: the output goes into it.

@@ -74,6 +74,22 @@ TEST(Verbose, CountsWithoutAPolicyUpToTheErrorAndSumsSeveralInputs) {
         << r.err;
 }
 
+// U+FEFF is dropped anywhere; inside the text it may have split a word for
+// a filter that ran before, so -v says how many there were. One at the very
+// start is a byte-order mark and not counted.
+TEST(Verbose, CountsU_FEFFInsideTheTextAtEveryBufferSize) {
+    const std::string input = u({0xFEFF, 0x41, 0xFEFF, 0x42, 0xFEFF});
+    for (const char *size : {"131072", "3", "1"}) {
+        const program_result r = icvconv_stdin({"-v", std::string("--buffer-size=") + size}, input);
+        EXPECT_EQ(r.out, "AB");
+        EXPECT_NE(r.err.find("0 illegal characters handled, 2 U+FEFF characters inside the text "
+                             "dropped\n"),
+                  std::string::npos)
+            << "buffer size " << size << ": " << r.err;
+    }
+    EXPECT_EQ(icvconv_stdin({"-v"}, u({0xFEFF, 0x41})).err.find("U+FEFF"), std::string::npos);
+}
+
 TEST(Verbose, DoesNotChangeTheOutput) {
     const std::vector<std::string> args{"-c", "--restore-hex=illegal", "--buffer-size=3"};
     const std::string input = counted_input + u("IL--41 IL-");
@@ -133,6 +149,37 @@ TEST(List, ShowsEachConversionWithItsFile) {
     EXPECT_NE(expected.find("UCS-2LE -> JOHAP92\t" + dir + "/UCS-2LE%JOHAP92.so\n"),
               std::string::npos);
     EXPECT_EQ(r.out, expected);
+}
+
+// What the loader picks for a pair in any letter case is listed once, with
+// the file it picks; a name it would never pick is not listed.
+TEST(List, ShowsTheFileTheLoaderPicksForEveryPairOnce) {
+    scratch_dir first, second;
+    const std::string module = std::string(ICV_TEST_MODULE_DIR) + "/UCS-2LE%JOHAP92.so";
+    std::filesystem::copy_file(module, first.path() + "/ucs-2le%johap92.SO");
+    std::filesystem::copy_file(module, second.path() + "/UCS-2LE%JOHAP92.so");
+    std::filesystem::copy_file(module, second.path() + "/UCS2LE%JOHAP92.so");
+    const program_result r = icvconv({"-l", "--module-dir", first.path() + ":" + second.path()});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "UCS-2LE -> JOHAP92\t" + first.path() + "/ucs-2le%johap92.SO\n");
+    // ... and the file listed is the one that converts.
+    const program_result converted =
+        icvconv_stdin({"--module-dir", first.path() + ":" + second.path()}, u("ok"));
+    EXPECT_EQ(converted.out, "ok");
+}
+
+// Names from the command line and the file system reach the terminal with
+// their control characters escaped.
+TEST(Messages, ShowControlCharactersInNamesEscaped) {
+    scratch_dir dir;
+    const program_result missing = icvconv({dir.path() + "/a\x1b[2Jb\rc"});
+    EXPECT_NE(missing.err.find("/a\\x1b[2Jb\\x0dc: No such file"), std::string::npos)
+        << missing.err;
+    const program_result set = icvconv_stdin({"-t", "X\x07\xc2\x9b"}, u("a"));
+    EXPECT_NE(set.err.find("X\\x07\\xc2\\x9b"), std::string::npos) << set.err;
+    // Text in other scripts is no control character.
+    const program_result korean = icvconv({dir.path() + "/한국어"});
+    EXPECT_NE(korean.err.find("/한국어: No such file"), std::string::npos) << korean.err;
 }
 
 TEST(ModuleDirectory, TheEnvironmentVariableIsUsedWithoutModuleDir) {

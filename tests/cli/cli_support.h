@@ -21,6 +21,16 @@ inline program_result icvconv(const std::vector<std::string> &args, run_options 
     return run_program(ICV_TEST_ICVCONV, args, o);
 }
 
+// icvconv started by a shell with `redirection` ("2>&-", ">/dev/full").
+inline program_result icvconv_by_shell(const std::string &redirection,
+                                       std::vector<std::string> args) {
+    std::vector<std::string> sh{"-c", "exec \"$0\" \"$@\" " + redirection, ICV_TEST_ICVCONV};
+    sh.insert(sh.end(), args.begin(), args.end());
+    run_options o;
+    o.env["ICV_MODULE_PATH"] = std::nullopt;
+    return run_program("/bin/sh", sh, o);
+}
+
 inline program_result icvconv_stdin(const std::vector<std::string> &args, std::string input) {
     run_options o;
     o.input = std::move(input);

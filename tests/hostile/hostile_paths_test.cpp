@@ -24,11 +24,7 @@ bool mentions(const program_result &r, const std::string &part) {
 
 // icvconv with its standard output sent to `path` by a shell.
 program_result icvconv_writing_to(const std::string &path, std::vector<std::string> args) {
-    std::vector<std::string> sh{"-c", "exec \"$0\" \"$@\" >" + path, ICV_TEST_ICVCONV};
-    sh.insert(sh.end(), args.begin(), args.end());
-    run_options o;
-    o.env["ICV_MODULE_PATH"] = std::nullopt;
-    return run_program("/bin/sh", sh, o);
+    return icvconv_by_shell(">" + path, std::move(args));
 }
 
 TEST(FullDevice, StandardOutputOnDevFullFailsWithExitStatus2) {

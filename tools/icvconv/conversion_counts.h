@@ -15,12 +15,15 @@ struct conversion_counts {
     bool non_identical_exact = true;  // false: some call's result was lost
     // Illegal characters a policy handled; nothing when it is not known.
     std::optional<uint64_t> illegal_handled = 0;
+    // U+FEFF after the first character, dropped by the module.
+    uint64_t inner_marks = 0;
 
     void add(const conversion_counts &other) {
         bytes_read += other.bytes_read;
         bytes_written += other.bytes_written;
         non_identical += other.non_identical;
         non_identical_exact = non_identical_exact && other.non_identical_exact;
+        inner_marks += other.inner_marks;
         if (illegal_handled && other.illegal_handled)
             *illegal_handled += *other.illegal_handled;
         else

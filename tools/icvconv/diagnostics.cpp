@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace icvconv {
@@ -21,6 +22,29 @@ std::string hex_bytes(std::span<const char> bytes) {
 
 namespace {
 
+// The length of the well-formed UTF-8 sequence at the start of `text`, or 0.
+size_t utf8_sequence_length(std::string_view text) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    const size_t length = lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+    if (length == 0 || text.size() < length)
+        return 0;
+    for (size_t i = 1; i < length; ++i)
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
+    const unsigned char second = byte(1);
+    const bool overlong_or_surrogate =
+        (lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
+        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F);
+    const bool c1_control = (lead == 0xC2 && second < 0xA0);
+    return overlong_or_surrogate || c1_control ? 0 : length;
+}
+
+void append_escaped(std::string &out, unsigned char b) {
+    constexpr std::string_view digits = "0123456789abcdef";
+    out.append("\\x").append(1, digits[b >> 4]).append(1, digits[b & 0xF]);
+}
+
 void write_all(int fd, std::string_view text) {
     while (!text.empty()) {
         const ssize_t n = ::write(fd, text.data(), text.size());
@@ -34,6 +58,23 @@ void write_all(int fd, std::string_view text) {
 
 }  // namespace
 
+std::string printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    while (!text.empty()) {
+        const auto b = static_cast<unsigned char>(text[0]);
+        const size_t sequence = b >= 0x80 ? utf8_sequence_length(text) : 0;
+        if (b >= 0x20 && b < 0x7F)
+            out += text[0];
+        else if (sequence != 0)
+            out.append(text.substr(0, sequence));
+        else
+            append_escaped(out, b);
+        text.remove_prefix(std::max<size_t>(sequence, 1));
+    }
+    return out;
+}
+
 void write_text(std::string_view text) {
     write_all(STDOUT_FILENO, text);
 }
@@ -43,7 +84,7 @@ void write_stderr(std::string_view text) {
 
 void print_message(std::string_view message) {
     std::string line;
-    line.append(program_name).append(": ").append(message).append("\n");
+    line.append(program_name).append(": ").append(printable(message)).append("\n");
     write_stderr(line);
 }
 

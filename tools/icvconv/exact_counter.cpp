@@ -15,6 +15,7 @@ bool control_requests_work(icv::host::conversion &conv) {
 }  // namespace
 
 std::optional<exact_counter> exact_counter::open(const icv::host::module &module, uint32_t word,
+                                                 std::string_view source_set,
                                                  icv::host::conversion &main, icv_host_error &err) {
     uint32_t run_word = word;
     bool counts_illegal = (word & illegal_policy_bits) == 0;
@@ -29,7 +30,8 @@ std::optional<exact_counter> exact_counter::open(const icv::host::module &module
         main = module.open(static_cast<int>(run_word), &err);
     if (!main)
         return std::nullopt;
-    return exact_counter(word, run_word, counts_illegal, module.open(static_cast<int>(run_word)));
+    return exact_counter(word, run_word, counts_illegal, module.open(static_cast<int>(run_word)),
+                         source_set);
 }
 
 std::optional<probed_character> exact_counter::apply_illegal_policy(icv::host::conversion &main,

@@ -9,9 +9,12 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "johap92conv/icv_host.hpp"
 #include "tools/icvconv/character_probe.h"
+#include "tools/icvconv/unicode_forms.h"
 
 namespace icvconv {
 
@@ -20,7 +23,9 @@ class exact_counter {
     // Opens the conversion of the run into `main` (the word it runs with
     // may lack the illegal-input policy of `word`) and the counter beside
     // it. Nothing, with `err` filled, when the module cannot be opened.
+    // `source_set` is the set the input is in.
     static std::optional<exact_counter> open(const icv::host::module &module, uint32_t word,
+                                             std::string_view source_set,
                                              icv::host::conversion &main, icv_host_error &err);
 
     // The word `main` runs with.
@@ -39,18 +44,28 @@ class exact_counter {
     // be told.
     uint64_t recover(std::span<const char> committed, std::span<char> scratch, bool &exact);
 
+    // U+FEFF inside an input, which the module drops without counting:
+    // start_input before the first bytes, then every read in order.
+    void start_input() { marks_ = inner_mark_counter(source_set_); }
+    void scan_input(std::span<const char> bytes) { marks_.scan(bytes); }
+    uint64_t inner_marks() const { return marks_.count(); }
+
   private:
     exact_counter(uint32_t word, uint32_t run_word, bool counts_illegal,
-                  icv::host::conversion shadow)
+                  icv::host::conversion shadow, std::string_view source_set)
         : word_(word),
           run_word_(run_word),
           counts_illegal_(counts_illegal),
-          shadow_(std::move(shadow)) {}
+          shadow_(std::move(shadow)),
+          source_set_(source_set),
+          marks_(source_set) {}
 
     uint32_t word_;      // what the user asked for
     uint32_t run_word_;  // what the conversions run with
     bool counts_illegal_;
     icv::host::conversion shadow_;  // empty: nothing can be recovered
+    std::string source_set_;
+    inner_mark_counter marks_;
 };
 
 }  // namespace icvconv

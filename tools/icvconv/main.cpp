@@ -1,9 +1,15 @@
 // icvconv: converts files from one codeset to another through the module
 // the host layer finds for the pair.
+#include <fcntl.h>
+#include <sys/auxv.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <new>
 
 #include "tools/icvconv/diagnostics.h"
+#include "tools/icvconv/interrupt_cleanup.h"
 #include "tools/icvconv/options.h"
 #include "tools/icvconv/session.h"
 #include "tools/icvconv/usage_text.h"
@@ -26,7 +32,28 @@ int usage_error(const std::string &message) {
     std::_Exit(exit_failure);
 }
 
+// A descriptor 0, 1 or 2 closed by whoever started us would be taken by the
+// next file opened, and the report or the output would land in it.
+void open_missing_standard_descriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF &&
+            open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) != fd)
+            std::_Exit(exit_failure);
+}
+
+// A set-user-ID or set-group-ID copy would read, write and load for the
+// caller what the caller may not; nothing here is made for that.
+bool runs_with_other_rights() {
+    return getauxval(AT_SECURE) != 0;
+}
+
 int run(int argc, char **argv) {
+    if (runs_with_other_rights()) {
+        print_message(
+            "refusing to run set-user-ID or set-group-ID: it would read, write and load files "
+            "with rights the caller lacks");
+        return exit_failure;
+    }
     const command_line cl = parse_command_line(argc, argv);
     switch (cl.what) {
         case action::help:
@@ -51,8 +78,10 @@ int run(int argc, char **argv) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    open_missing_standard_descriptors();
     // A closed pipe shows as EPIPE, so that a temporary -o file is removed.
     std::signal(SIGPIPE, SIG_IGN);
+    install_interrupt_handlers();
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc &) {

@@ -141,7 +141,12 @@ struct option_handler {
 constexpr option_handler handlers[] = {
     {'f', [](reader &r, const char *arg) { r.set_once(r.from, arg, "-f"); }},
     {'t', [](reader &r, const char *arg) { r.set_once(r.to, arg, "-t"); }},
-    {'o', [](reader &r, const char *arg) { r.set_once(r.out, arg, "-o"); }},
+    {'o',
+     [](reader &r, const char *arg) {
+         if (*arg == '\0')
+             r.fail("-o needs a file name, not an empty one");
+         r.set_once(r.out, arg, "-o");
+     }},
     {'c', [](reader &r, const char *) { r.check(r.choices.drop_all("-c")); }},
     {'l', [](reader &r, const char *) { r.result.options.list = true; }},
     {'v', [](reader &r, const char *) { r.result.options.verbose = true; }},

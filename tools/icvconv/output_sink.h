@@ -3,6 +3,8 @@
 // that replaces it only on commit, so a failed run leaves it as it was.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -33,17 +35,22 @@ class output_sink {
     uint64_t bytes_written() const { return written_; }
 
   private:
-    output_sink(int fd, std::string name, std::string temp_path, std::string final_path)
-        : fd_(fd),
-          name_(std::move(name)),
-          temp_path_(std::move(temp_path)),
-          final_path_(std::move(final_path)) {}
+    // The file that takes the place of the target on commit.
+    struct replacement {
+        int dir_fd = -1;         // the target's folder, opened once
+        std::string final_name;  // the target's name in that folder
+        std::string temp_name;   // its name in the folder; empty while unnamed
+    };
+
+    output_sink(int fd, std::string name, bool owned)
+        : fd_(fd), owned_(owned), name_(std::move(name)) {}
     bool fail(const std::string &what, int error_number);
+    bool name_temporary();
 
     int fd_;
-    std::string name_;        // for messages
-    std::string temp_path_;   // empty: writing straight to the target
-    std::string final_path_;  // the file to replace, or empty
+    bool owned_;
+    std::string name_;  // for messages
+    std::optional<replacement> replace_;
     std::string error_;
     int error_number_ = 0;
     uint64_t written_ = 0;

@@ -37,7 +37,7 @@ std::string clock_time(double seconds) {
 }  // namespace
 
 progress_bar::progress_bar(std::string name, std::optional<uint64_t> total)
-    : name_(std::move(name)), total_(total), start_(clock::now()), last_draw_(start_) {}
+    : name_(printable(name)), total_(total), start_(clock::now()), last_draw_(start_) {}
 
 std::string progress_bar::render(const std::string &name, uint64_t done,
                                  std::optional<uint64_t> total, clock::duration elapsed) {

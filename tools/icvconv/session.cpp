@@ -27,11 +27,18 @@ struct conversions {
     std::optional<exact_counter> counter;
 };
 
+// The source set as the module's file names it: FROM%TO.so.
+std::string source_set_of(const icv::host::module &module) {
+    std::string_view file = module.file();
+    file.remove_prefix(std::min(file.size(), file.rfind('/') + 1));
+    return std::string(file.substr(0, file.find('%')));
+}
+
 std::optional<conversions> open_conversions(const icv::host::module &module, const settings &s) {
     conversions c;
     icv_host_error err{};
     if (s.verbose)
-        c.counter = exact_counter::open(module, s.behavior, c.main, err);
+        c.counter = exact_counter::open(module, s.behavior, source_set_of(module), c.main, err);
     else
         c.main = module.open(static_cast<int>(s.behavior), &err);
     if (!c.main) {

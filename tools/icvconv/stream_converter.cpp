@@ -190,6 +190,8 @@ file_outcome stream_converter::convert(input_source &in, output_sink &out, progr
         counter_ != nullptr ? !counter_->counts_illegal() : (run_word_ & illegal_policy_bits) != 0;
     if (illegal_unknown)
         result_.counts.illegal_handled.reset();
+    if (counter_ != nullptr)
+        counter_->start_input();
     while (true) {
         const auto n = read_chunk();
         if (!n)
@@ -198,6 +200,8 @@ file_outcome stream_converter::convert(input_source &in, output_sink &out, progr
             finish();
             break;
         }
+        if (counter_ != nullptr)
+            counter_->scan_input({in_.data() + at_.avail, *n});
         at_.avail += *n;
         result_.counts.bytes_read += *n;
         if (!convert_buffered() || !flush_output() || !carry_over())
@@ -209,6 +213,8 @@ file_outcome stream_converter::convert(input_source &in, output_sink &out, progr
         flush_output();  // everything converted before the error
     if (progress != nullptr)
         progress->finish();
+    if (counter_ != nullptr)
+        result_.counts.inner_marks = counter_->inner_marks();
     return std::move(result_);
 }
 

@@ -23,6 +23,9 @@ std::string verbose_line(std::string_view name, const conversion_counts &counts,
                 " handled";
     else
         line += "illegal characters handled: not known (the module offers no control requests)";
+    if (counts.inner_marks != 0)
+        line += ", " + counted(counts.inner_marks, "U+FEFF character", "U+FEFF characters") +
+                " inside the text dropped";
     return line;
 }
 
