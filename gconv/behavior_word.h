@@ -1,5 +1,5 @@
-// The behaviour word a gconv call runs the module with, from the flags the
-// C library keeps for the descriptor.
+// Flag mapping: the behavior word a gconv call runs the module with, from
+// the flags the C library keeps for the descriptor.
 #pragma once
 
 #include <gconv.h>

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 
-#include "gconv/bridge_limits.h"
 #include "generic_iconv/engine_internal.h"
 #include "generic_iconv/generic_iconv.h"
 
@@ -46,8 +45,8 @@ module_call call_module(void *cd, cursor &c) {
 
 }  // namespace
 
-call_conversion::call_conversion(uint32_t behaviour) noexcept
-    : cd_(_icv_open_attr(static_cast<int>(behaviour), nullptr)) {}
+call_conversion::call_conversion(uint32_t behavior) noexcept
+    : cd_(_icv_open_attr(static_cast<int>(behavior), nullptr)) {}
 
 call_conversion::~call_conversion() {
     if (opened())
@@ -69,12 +68,27 @@ run_outcome call_conversion::run(cursor &c, bool skip_illegal) noexcept {
         // What the C library's own steps do under //IGNORE: pass over the
         // character and count it; the caller still reports illegal input
         // once the rest is converted.
-        c.in += ucs2_char_bytes;
+        c.in += illegal_length(c);
         ++outcome.irreversible;
         outcome.skipped_illegal = true;
         outcome.reason = stop::input_used_up;
     }
     return outcome;
+}
+
+// The source codec reads the character once more, on a copy of its
+// private data, to tell how far the engine's own discarding would skip.
+size_t call_conversion::illegal_length(const cursor &c) const noexcept {
+    auto *st = static_cast<generic_iconv_state *>(cd_);
+    const encoding_desc *from = st->from_enc;
+    if (from->save_udata != nullptr)
+        from->save_udata(st->from_enc_udata);
+    uint32_t inc = 0;
+    const int n = from->read_char(st, c.in, static_cast<size_t>(c.in_end - c.in), &inc);
+    if (from->restore_udata != nullptr)
+        from->restore_udata(st->from_enc_udata);
+    st->status = 0;
+    return n > 0 ? static_cast<size_t>(n) : 1;
 }
 
 }  // namespace icv::gconv

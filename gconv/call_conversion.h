@@ -1,4 +1,5 @@
-// One conversion of the module, opened and closed inside one gconv call.
+// The call: one conversion of the module, opened and closed inside one
+// gconv call.
 #pragma once
 
 #include <cstddef>
@@ -23,14 +24,14 @@ struct run_outcome {
     bool skipped_illegal;
 };
 
-// Under the behaviour words the bridge uses the module keeps nothing from one
+// Under the behavior words the bridge uses the module keeps nothing from one
 // call to the next (the C library offers no restore bits), so a conversion
 // that lives only as long as one gconv call converts exactly as one long-lived
 // conversion would, and leaves nothing behind for a descriptor that the C
 // library closes without telling its steps.
 class call_conversion {
   public:
-    explicit call_conversion(uint32_t behaviour) noexcept;
+    explicit call_conversion(uint32_t behavior) noexcept;
     ~call_conversion();
     call_conversion(const call_conversion &) = delete;
     call_conversion &operator=(const call_conversion &) = delete;
@@ -38,10 +39,13 @@ class call_conversion {
     bool opened() const noexcept;
 
     // Converts from c.in up to c.in_end. With skip_illegal an illegal
-    // character is passed over, counted, and the conversion goes on.
+    // character (as many bytes as the source codec reads as one) is passed
+    // over, counted, and the conversion goes on.
     run_outcome run(cursor &c, bool skip_illegal) noexcept;
 
   private:
+    size_t illegal_length(const cursor &c) const noexcept;
+
     void *cd_;
 };
 

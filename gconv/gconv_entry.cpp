@@ -1,9 +1,11 @@
-// The three functions through which the C library's iconv drives this
-// module as the step from its internal UCS-4 form to JOHAP92. The C library
-// passes //TRANSLIT on only to steps that read its internal form, and it
-// reaches that form from UCS-2LE and every other set with steps of its own.
-// The step is shared by every descriptor that uses it, so it keeps nothing
-// of its own; what a descriptor needs between calls lives in its step data.
+// The entry: the three functions through which the C library's iconv drives
+// this step. A copy of the bridge either reads the C library's internal
+// UCS-4 form and writes JOHAP92 (the C library passes //TRANSLIT on only to
+// such a step, and reaches that form from UCS-2LE and every other set with
+// steps of its own), or reads JOHAP92 and writes the internal form for the
+// C library's steps to carry on. The step is shared by every descriptor that
+// uses it, so it keeps nothing of its own; what a descriptor needs between
+// calls lives in its step data.
 #include <dlfcn.h>
 #include <gconv.h>
 #include <strings.h>
@@ -11,6 +13,7 @@
 #include <cerrno>
 
 #include "gconv/bridge_limits.h"
+#include "gconv/next_step.h"
 #include "gconv/step_conversion.h"
 #include "generic_iconv/engine_internal.h"
 #include "generic_iconv/generic_iconv.h"
@@ -24,10 +27,17 @@ bool serves(const __gconv_step *step) {
            strcasecmp(step->__to_name, ICV_GCONV_TO) == 0;
 }
 
-int convert(__gconv_step_data *data, const unsigned char **inptrp, const unsigned char *inend,
-            unsigned char **outbufstart, size_t *irreversible, bool consume_incomplete) {
-    // Output goes to *outbufstart when the caller gives it, else to the
-    // step's own output pointer; either way it is the one moved forward.
+bool is_last(const __gconv_step_data *data) {
+    return (data->__flags & __GCONV_IS_LAST) != 0;
+}
+
+// Converts into the room the caller gives: *outbufstart when it is given
+// (the C library converts a single character that way), else the step's
+// own output, which for the last step is the caller's buffer. Either way
+// that pointer is the one moved forward.
+int convert_into_room(__gconv_step_data *data, const unsigned char **inptrp,
+                      const unsigned char *inend, unsigned char **outbufstart, size_t *irreversible,
+                      bool consume_incomplete) {
     unsigned char **out = outbufstart != nullptr ? outbufstart : &data->__outbuf;
     cursor c{*inptrp, inend, *out, data->__outbufend};
     const step_result result =
@@ -36,7 +46,6 @@ int convert(__gconv_step_data *data, const unsigned char **inptrp, const unsigne
     *out = c.out;
     if (irreversible != nullptr)
         *irreversible += result.irreversible;
-    ++data->__invocation_counter;
     return result.status;
 }
 
@@ -48,10 +57,10 @@ using namespace icv::gconv;
 extern "C" ICV_EXPORT int gconv_init(__gconv_step *step) {
     if (!serves(step))
         return __GCONV_NOCONV;
-    step->__min_needed_from = internal_char_bytes;
-    step->__max_needed_from = internal_char_bytes;
-    step->__min_needed_to = 1;
-    step->__max_needed_to = max_output_bytes;
+    step->__min_needed_from = bridge_step_sizes.min_from;
+    step->__max_needed_from = bridge_step_sizes.max_from;
+    step->__min_needed_to = bridge_step_sizes.min_to;
+    step->__max_needed_to = bridge_step_sizes.max_to;
     step->__stateful = 0;
     // Every gconv call opens the module, and with it the plug-in; held open
     // for the step's life, the plug-in is loaded once instead of every call.
@@ -64,22 +73,27 @@ extern "C" ICV_EXPORT void gconv_end(__gconv_step *step) {
         dlclose(step->__data);
 }
 
-extern "C" ICV_EXPORT int gconv(__gconv_step *, __gconv_step_data *data,
+extern "C" ICV_EXPORT int gconv(__gconv_step *step, __gconv_step_data *data,
                                 const unsigned char **inptrp, const unsigned char *inend,
                                 unsigned char **outbufstart, size_t *irreversible, int do_flush,
                                 int consume_incomplete) {
-    // Nothing converts from JOHAP92, so this step always ends the chain; it
-    // has no way to hand output on to a further step.
-    if ((data->__flags & __GCONV_IS_LAST) == 0)
-        return __GCONV_INTERNAL_ERROR;
     // The C library sets errno from the status; the module's own use of it
     // must not show through.
     const int saved_errno = errno;
+    const chain_link link{step, data, gconv};
     int status = __GCONV_EMPTY_INPUT;
-    if (do_flush != 0)
+    if (do_flush != 0) {
         held_bytes(data->__statep).clear();  // no shift state: the reset writes nothing
-    else
-        status = convert(data, inptrp, inend, outbufstart, irreversible, consume_incomplete != 0);
+        if (!is_last(data))
+            status = pass_flush_on(link, irreversible, do_flush, consume_incomplete);
+    } else {
+        status =
+            outbufstart != nullptr || is_last(data)
+                ? convert_into_room(data, inptrp, inend, outbufstart, irreversible,
+                                    consume_incomplete != 0)
+                : convert_and_pass_on(link, inptrp, inend, irreversible, consume_incomplete != 0);
+        ++data->__invocation_counter;
+    }
     errno = saved_errno;
     return status;
 }

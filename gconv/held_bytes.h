@@ -20,16 +20,17 @@ class held_bytes {
         return reinterpret_cast<const unsigned char *>(state_->__value.__wchb);
     }
 
-    // Keeps [begin, end), which is shorter than one character.
+    // Keeps [begin, end), which is shorter than one character and so fits.
     void keep(const unsigned char *begin, const unsigned char *end) {
         clear();
-        for (const unsigned char *p = begin; p != end; ++p)
+        for (const unsigned char *p = begin; p != end && state_->__count < room; ++p)
             state_->__value.__wchb[state_->__count++] = static_cast<char>(*p);
     }
     void clear() { *state_ = __mbstate_t{}; }
 
   private:
     static constexpr int count_bits = 7;
+    static constexpr int room = sizeof __mbstate_t{}.__value.__wchb;
     __mbstate_t *state_;
 };
 

@@ -1,5 +1,5 @@
-// The C library's internal UCS-4 text turned into the UCS-2LE the module
-// reads, one character for one character, so that positions carry over.
+// The C library's internal UCS-4 text and the UCS-2LE the module reads and
+// writes, one character for one character, so that positions carry over.
 #pragma once
 
 #include <cstddef>
@@ -21,5 +21,8 @@ constexpr uint16_t ucs2_unit_for(uint32_t ucs4) {
 
 // Writes `count` characters of internal text as 2 * count bytes of UCS-2LE.
 void internal_to_ucs2le(const unsigned char *internal, size_t count, unsigned char *ucs2le);
+
+// Writes `count` UCS-2LE units as 4 * count bytes of internal text.
+void ucs2le_to_internal(const unsigned char *ucs2le, size_t count, unsigned char *internal);
 
 }  // namespace icv::gconv

@@ -16,21 +16,26 @@ constexpr int status_by_stop[] = {__GCONV_EMPTY_INPUT, __GCONV_FULL_OUTPUT, __GC
                                   __GCONV_INCOMPLETE_INPUT};
 
 // Illegal input that was passed over is still reported once the call has
-// converted what it could, as the C library's own steps report it: iconv(3)
-// then fails with EILSEQ, and iconv(1) keeps its exit status.
+// converted all it could, as the C library's own steps report it: iconv(3)
+// then fails with EILSEQ, and iconv(1) keeps its exit status. A full output
+// or an incomplete last character is reported as such, as theirs do.
 int status_of(stop reason, bool skipped_illegal) {
     const int status = status_by_stop[static_cast<int>(reason)];
-    const bool ended_well = status == __GCONV_EMPTY_INPUT || status == __GCONV_INCOMPLETE_INPUT;
-    return skipped_illegal && ended_well ? __GCONV_ILLEGAL_INPUT : status;
+    return skipped_illegal && status == __GCONV_EMPTY_INPUT ? __GCONV_ILLEGAL_INPUT : status;
+}
+
+void add(run_outcome &total, const run_outcome &part) {
+    total.irreversible += part.irreversible;
+    total.skipped_illegal = total.skipped_illegal || part.skipped_illegal;
 }
 
 // Characters handed to the module at a time.
 constexpr size_t chunk_chars = 4096;
 
-// Converts the whole characters of the internal text in c through the
-// module, a chunk at a time; a part of a character left at the end is
+// The step reads internal text: its whole characters go to the module as
+// UCS-2LE, a chunk at a time; a part of a character left at the end is
 // incomplete input.
-run_outcome run_internal(call_conversion &conversion, cursor &c, bool skip_illegal) {
+run_outcome run_from_internal(call_conversion &conversion, cursor &c, bool skip_illegal) {
     run_outcome total{stop::input_used_up, 0, false};
     unsigned char units[chunk_chars * ucs2_char_bytes];
     for (size_t whole = static_cast<size_t>(c.in_end - c.in) / internal_char_bytes; whole != 0;) {
@@ -40,8 +45,7 @@ run_outcome run_internal(call_conversion &conversion, cursor &c, bool skip_illeg
         const run_outcome outcome = conversion.run(chunk, skip_illegal);
         c.in += static_cast<size_t>(chunk.in - units) / ucs2_char_bytes * internal_char_bytes;
         c.out = chunk.out;
-        total.irreversible += outcome.irreversible;
-        total.skipped_illegal = total.skipped_illegal || outcome.skipped_illegal;
+        add(total, outcome);
         if (outcome.reason != stop::input_used_up) {
             total.reason = outcome.reason;
             return total;
@@ -53,30 +57,70 @@ run_outcome run_internal(call_conversion &conversion, cursor &c, bool skip_illeg
     return total;
 }
 
+// The step writes internal text: the module writes UCS-2LE a chunk at a
+// time, each unit widened to one internal character. The module gets room
+// for no more units than the output has characters, so what it consumed is
+// exactly what reaches the output.
+run_outcome run_to_internal(call_conversion &conversion, cursor &c, bool skip_illegal) {
+    run_outcome total{stop::input_used_up, 0, false};
+    unsigned char units[chunk_chars * ucs2_char_bytes];
+    while (c.in != c.in_end) {
+        const size_t room = static_cast<size_t>(c.out_end - c.out) / internal_char_bytes;
+        cursor chunk{c.in, c.in_end, units, units + std::min(room, chunk_chars) * ucs2_char_bytes};
+        const run_outcome outcome = conversion.run(chunk, skip_illegal);
+        const size_t written = static_cast<size_t>(chunk.out - units) / ucs2_char_bytes;
+        ucs2le_to_internal(units, written, c.out);
+        const bool progressed = chunk.in != c.in;
+        c.in = chunk.in;
+        c.out += written * internal_char_bytes;
+        add(total, outcome);
+        // A full chunk is no full output while the output has room left.
+        const bool chunk_full = outcome.reason == stop::output_full && room > chunk_chars;
+        if (outcome.reason != stop::input_used_up && !(chunk_full && progressed)) {
+            total.reason = outcome.reason;
+            return total;
+        }
+    }
+    return total;
+}
+
+constexpr auto run_text =
+    bridge_internal_side == internal_side::input ? run_from_internal : run_to_internal;
+
+// The longest character the step reads.
+constexpr size_t max_char_bytes = static_cast<size_t>(bridge_step_sizes.max_from);
+
 struct finished_held {
     bool done;  // the held character is converted (or passed over)
     run_outcome outcome;
 };
 
-// Converts the held bytes together with the first input bytes that complete
-// their character. Until that character is converted, it stays held.
+// Converts the held bytes together with the first input bytes, enough to
+// complete their character. Until that character is converted it stays
+// held; bytes that still do not complete it join it when the caller lets the
+// step consume incomplete input.
 finished_held finish_held(call_conversion &conversion, cursor &c, held_bytes held,
-                          bool skip_illegal) {
-    unsigned char joined[internal_char_bytes];
-    const size_t have = std::min(held.count(), sizeof joined);
-    const size_t need = sizeof joined - have;
-    if (static_cast<size_t>(c.in_end - c.in) < need)
-        return {false, {stop::input_used_up, 0, false}};
+                          bool skip_illegal, bool consume_incomplete) {
+    unsigned char joined[max_char_bytes];
+    const size_t have = std::min(held.count(), max_char_bytes);
+    const size_t taken = std::min(max_char_bytes - have, static_cast<size_t>(c.in_end - c.in));
     std::copy_n(held.bytes(), have, joined);
-    std::copy_n(c.in, need, joined + have);
-    cursor one{joined, joined + sizeof joined, c.out, c.out_end};
-    const run_outcome outcome = run_internal(conversion, one, skip_illegal);
+    std::copy_n(c.in, taken, joined + have);
+    cursor one{joined, joined + have + taken, c.out, c.out_end};
+    run_outcome outcome = run_text(conversion, one, skip_illegal);
     c.out = one.out;
-    if (one.in != one.in_end)
-        return {false, outcome};
-    held.clear();
-    c.in += need;
-    return {true, outcome};
+    const size_t consumed = static_cast<size_t>(one.in - joined);
+    if (consumed >= have) {
+        held.clear();
+        c.in += consumed - have;
+        return {true, outcome};
+    }
+    if (outcome.reason == stop::incomplete_input && consume_incomplete) {
+        held.keep(joined, joined + have + taken);
+        c.in += taken;
+        outcome.reason = stop::input_used_up;
+    }
+    return {false, outcome};
 }
 
 }  // namespace
@@ -86,24 +130,23 @@ step_result convert_step(cursor &c, int gconv_flags, held_bytes held, bool consu
     if (!conversion.opened())
         return {__GCONV_NOMEM, 0};
     const bool skip_illegal = skips_illegal_input(gconv_flags);
-    size_t irreversible = 0;
-    bool skipped_illegal = false;
+    run_outcome total{stop::input_used_up, 0, false};
     if (held.count() != 0) {
-        const finished_held first = finish_held(conversion, c, held, skip_illegal);
-        irreversible += first.outcome.irreversible;
+        const finished_held first =
+            finish_held(conversion, c, held, skip_illegal, consume_incomplete);
+        add(total, first.outcome);
         if (!first.done)
-            return {status_of(first.outcome.reason, false), irreversible};
-        skipped_illegal = first.outcome.skipped_illegal;
+            return {status_of(first.outcome.reason, total.skipped_illegal), total.irreversible};
     }
-    run_outcome outcome = run_internal(conversion, c, skip_illegal);
-    irreversible += outcome.irreversible;
-    skipped_illegal = skipped_illegal || outcome.skipped_illegal;
-    if (outcome.reason == stop::incomplete_input && consume_incomplete) {
+    const run_outcome rest = run_text(conversion, c, skip_illegal);
+    add(total, rest);
+    total.reason = rest.reason;
+    if (total.reason == stop::incomplete_input && consume_incomplete) {
         held.keep(c.in, c.in_end);
         c.in = c.in_end;
-        outcome.reason = stop::input_used_up;
+        total.reason = stop::input_used_up;
     }
-    return {status_of(outcome.reason, skipped_illegal), irreversible};
+    return {status_of(total.reason, total.skipped_illegal), total.irreversible};
 }
 
 }  // namespace icv::gconv

@@ -1,6 +1,6 @@
 // The bridge's three functions called the way the C library calls them,
 // including what iconv(3) never asks for: output through outbufstart,
-// consumed incomplete input, a flush, a step that is not the last.
+// consumed incomplete input, a flush, a step followed by another.
 #include <dlfcn.h>
 #include <gconv.h>
 #include <gtest/gtest.h>
@@ -147,12 +147,18 @@ TEST(GconvInterface, ConvertsUnderEachFlagAsTheCLibraryExpects) {
          64,
          {__GCONV_EMPTY_INPUT, 8, 2},
          text("??")},
-        {"beyond UCS-2: lacking too",
+        {"beyond UCS-2: lacking too, to the last character of Unicode",
          0,
-         internal({0x1F600, 'A'}),
+         internal({0x10000, 'A', 0x1F600, 0x10FFFF}),
          64,
-         {__GCONV_EMPTY_INPUT, 8, 1},
-         text("?A")},
+         {__GCONV_EMPTY_INPUT, 16, 3},
+         text("?A??")},
+        {"beyond UCS-2 under //IGNORE: dropped and counted",
+         __GCONV_IGNORE_ERRORS,
+         internal({0x10000, 'A', 0x10FFFF}),
+         64,
+         {__GCONV_EMPTY_INPUT, 12, 2},
+         text("A")},
         {"beyond Unicode: illegal",
          0,
          internal({'A', 0x110000}),
@@ -176,6 +182,12 @@ TEST(GconvInterface, ConvertsUnderEachFlagAsTheCLibraryExpects) {
          internal({'A', 0xD800, 'B', 'C'}),
          2,
          {__GCONV_FULL_OUTPUT, 12, 1},
+         text("AB")},
+        {"//IGNORE, then an incomplete character: incomplete, as the C library's steps say",
+         __GCONV_IGNORE_ERRORS,
+         {'A', 0, 0, 0, 0x00, 0xD8, 0, 0, 'B', 0, 0, 0, 'C', 0},
+         64,
+         {__GCONV_INCOMPLETE_INPUT, 12, 1},
          text("AB")},
         {"incomplete input stays",
          0,
@@ -273,12 +285,174 @@ TEST(GconvInterface, AFlushDropsAHeldByte) {
     EXPECT_EQ(d.written(), text("AB"));
 }
 
-TEST(GconvInterface, RefusesToBeFollowedByAnotherStep) {
+// A step after the bridge's: it takes bytes one by one until its room is
+// used up or it meets the byte it refuses, as the C library's steps stop at
+// a full output or a character they cannot convert.
+struct next_step {
+    size_t room = 64;
+    int refused = -1;
+    int flushes = 0;
+    bytes taken;
+};
+
+int take_bytes(__gconv_step *step, __gconv_step_data *, const unsigned char **inptrp,
+               const unsigned char *inend, unsigned char **, size_t *, int do_flush, int) {
+    auto *next = static_cast<next_step *>(step->__data);
+    if (do_flush != 0) {
+        ++next->flushes;
+        return __GCONV_EMPTY_INPUT;
+    }
+    for (const unsigned char *&p = *inptrp; p != inend; ++p) {
+        if (*p == next->refused)
+            return __GCONV_ILLEGAL_INPUT;
+        if (next->taken.size() == next->room)
+            return __GCONV_FULL_OUTPUT;
+        next->taken.push_back(*p);
+    }
+    return __GCONV_EMPTY_INPUT;
+}
+
+// The bridge's step with another after it, as the C library lays out a
+// descriptor: the steps and their data in arrays, the bridge's output in a
+// buffer of its own with `room` bytes. The next step is built in (its
+// function kept plainly, with no file behind it).
+struct chain {
+    std::string from = "INTERNAL", to = "JOHAP92//";
+    __gconv_step steps[2] = {};
+    __gconv_step_data data[2] = {};
+    unsigned char buffer[64] = {};
+    next_step next;
+
+    chain(const bridge &b, size_t room, int flags) {
+        steps[0].__from_name = from.data();
+        steps[0].__to_name = to.data();
+        if (b.init(&steps[0]) != __GCONV_OK)
+            throw std::runtime_error("gconv_init refuses the step");
+        steps[1].__fct = take_bytes;
+        steps[1].__data = &next;
+        data[0].__outbuf = buffer;
+        data[0].__outbufend = buffer + room;
+        data[0].__flags = flags;
+        data[0].__statep = &data[0].__state;
+        data[1].__flags = __GCONV_IS_LAST;
+        data[1].__statep = &data[1].__state;
+    }
+};
+
+struct chain_case {
+    std::string name;
+    bytes input;
+    size_t room;       // the bridge's own buffer
+    size_t next_room;  // what the next step takes at most
+    int refused;       // the byte the next step stops at
+    int flags;
+    call expected;
+    bytes taken;  // by the next step
+};
+
+TEST(GconvInterface, HandsItsOutputToTheNextStep) {
+    const std::vector<chain_case> cases = {
+        {"all handed on, a round per buffer",
+         internal("ABCDEFG"),
+         3,
+         64,
+         -1,
+         0,
+         {__GCONV_EMPTY_INPUT, 28, 0},
+         text("ABCDEFG")},
+        {"Hangul and a character JOHAP92 lacks",
+         internal({0xAC00, 0x00E9, 'A'}),
+         64,
+         64,
+         -1,
+         0,
+         {__GCONV_EMPTY_INPUT, 12, 1},
+         {0x88, 0x61, '?', 'A'}},
+        {"the next step full: the input goes back to what it did not take",
+         internal("ABCD"),
+         64,
+         2,
+         -1,
+         0,
+         {__GCONV_FULL_OUTPUT, 8, 0},
+         text("AB")},
+        {"the next step full in a later round",
+         internal("ABCDEF"),
+         3,
+         4,
+         -1,
+         0,
+         {__GCONV_FULL_OUTPUT, 16, 0},
+         text("ABCD")},
+        {"the next step stops at a character",
+         internal("AXB"),
+         64,
+         64,
+         'X',
+         0,
+         {__GCONV_ILLEGAL_INPUT, 4, 0},
+         text("A")},
+        {"only what the next step took is counted",
+         internal({0x00E9, 'X', 0x00E9}),
+         64,
+         64,
+         'X',
+         0,
+         {__GCONV_ILLEGAL_INPUT, 4, 1},
+         text("?")},
+        {"illegal input after output",
+         internal({'A', 0xD800, 'B'}),
+         64,
+         64,
+         -1,
+         0,
+         {__GCONV_ILLEGAL_INPUT, 4, 0},
+         text("A")},
+        {"//IGNORE passes it over and still reports it",
+         internal({'A', 0xD800, 'B'}),
+         64,
+         64,
+         -1,
+         __GCONV_IGNORE_ERRORS,
+         {__GCONV_ILLEGAL_INPUT, 12, 1},
+         text("AB")},
+        {"an incomplete last character",
+         {'A', 0, 0, 0, 'B'},
+         64,
+         64,
+         -1,
+         0,
+         {__GCONV_INCOMPLETE_INPUT, 4, 0},
+         text("A")},
+    };
     const bridge b(default_bridge);
-    descriptor d(b, 64);
-    d.data.__flags &= ~__GCONV_IS_LAST;
-    EXPECT_EQ(convert(b, d, internal("A")).status, __GCONV_INTERNAL_ERROR);
-    EXPECT_EQ(d.written(), bytes{});
+    for (const chain_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        chain ch(b, c.room, c.flags);
+        ch.next.room = c.next_room;
+        ch.next.refused = c.refused;
+        const unsigned char *in = c.input.data();
+        size_t irreversible = 0;
+        const int status = b.convert(&ch.steps[0], &ch.data[0], &in, in + c.input.size(), nullptr,
+                                     &irreversible, 0, 0);
+        EXPECT_EQ(status, c.expected.status);
+        EXPECT_EQ(static_cast<size_t>(in - c.input.data()), c.expected.consumed);
+        EXPECT_EQ(irreversible, c.expected.irreversible);
+        EXPECT_EQ(ch.next.taken, c.taken);
+        EXPECT_EQ(ch.data[0].__outbuf, ch.buffer);  // its own buffer stays where it is
+        b.end(&ch.steps[0]);
+    }
+}
+
+TEST(GconvInterface, PassesAFlushOnToTheNextStep) {
+    const bridge b(default_bridge);
+    chain ch(b, 64, 0);
+    size_t irreversible = 0;
+    EXPECT_EQ(b.convert(&ch.steps[0], &ch.data[0], nullptr, nullptr, nullptr, &irreversible, 1, 0),
+              __GCONV_EMPTY_INPUT);
+    EXPECT_EQ(ch.next.flushes, 1);
+    EXPECT_EQ(ch.next.taken, bytes{});
+    b.end(&ch.steps[0]);
 }
 
 TEST(GconvInterface, LeavesErrnoAndANullCountAlone) {

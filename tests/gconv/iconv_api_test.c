@@ -254,16 +254,23 @@ static char *generated_text(size_t n) {
     return text;
 }
 
-/* Converted with output rooms of every size, a text gives the module's own
- * bytes; in one call, also its count. */
-static void run_large_text(const module *m) {
-    const size_t n = 50000, room = 2 * n;
+/* Converted with output rooms of every size, a text of n characters gives
+ * the module's own bytes; in one call, also its count. To "JOHAP92-COPY" the
+ * bridge is a middle step and the rooms are the next step's: each call then
+ * converts a whole buffer of the bridge's and takes back what did not fit, as
+ * the C library's own middle steps do, so that text is shorter. */
+static void run_large_text(const module *m, const char *tocode, size_t n) {
+    const size_t room = 2 * n;
     char *text = generated_text(n);
     char *expected = malloc(room), *got = malloc(room);
     const outcome own = through_module(m, text, 2 * n, expected, room);
     const size_t chunks[] = {2, 3, 7, 4096, room};
     for (size_t k = 0; k < sizeof chunks / sizeof chunks[0]; ++k) {
-        iconv_t cd = iconv_open("JOHAP92", "UCS-2LE");
+        iconv_t cd = iconv_open(tocode, "UCS-2LE");
+        if (cd == (iconv_t)-1) {
+            check(0, tocode, "iconv_open");
+            break;
+        }
         char *inp = text, *outp = got;
         size_t in_left = 2 * n, result = 0;
         while (in_left != 0) {
@@ -285,11 +292,15 @@ static void run_large_text(const module *m) {
 }
 
 /* A reset, with or without output room, writes nothing and succeeds. */
-static void run_resets(void) {
+static void run_resets(const char *tocode) {
     char out[8];
     char *outp = out;
     size_t out_left = sizeof out;
-    iconv_t cd = iconv_open("JOHAP92", "UCS-2LE");
+    iconv_t cd = iconv_open(tocode, "UCS-2LE");
+    if (cd == (iconv_t)-1) {
+        check(0, tocode, "iconv_open for resets");
+        return;
+    }
     check(iconv(cd, NULL, NULL, &outp, &out_left) == 0 && outp == out, "reset", "with room");
     check(iconv(cd, NULL, NULL, NULL, NULL) == 0, "reset", "without room");
     iconv_close(cd);
@@ -307,14 +318,45 @@ static void run_many_descriptors(void) {
     }
 }
 
+/* Through the chain, faults stop where they stop with the bridge last. */
+static void run_chain_faults(const module *m) {
+    static const api_case faults[] = {
+        {"illegal input in a chain",
+         "JOHAP92-COPY",
+         "UCS-2LE",
+         "A\0\x00\xd8"
+         "B\0",
+         6,
+         16,
+         0,
+         {FAILED, EILSEQ, 4, "A", 1}},
+        {"no room in a chain",
+         "JOHAP92-COPY",
+         "UCS-2LE",
+         "\x00\xac\x00\xac",
+         4,
+         3,
+         0,
+         {FAILED, E2BIG, 2, "\x88\x61", 2}},
+    };
+    for (size_t i = 0; i < sizeof faults / sizeof faults[0]; ++i)
+        run_case(m, &faults[i]);
+}
+
 int main(int argc, char **argv) {
-    const int with_test_plugin = argc > 1 && strcmp(argv[1], "testplugin") == 0;
+    const char *mode = argc > 1 ? argv[1] : "plain";
     module m = load_module();
-    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
-        if (!cases[i].needs_test_plugin || with_test_plugin)
-            run_case(&m, &cases[i]);
-    run_large_text(&m);
-    run_resets();
+    if (strcmp(mode, "chain") == 0) {
+        run_chain_faults(&m);
+        run_large_text(&m, "JOHAP92-COPY", 5000);
+        run_resets("JOHAP92-COPY");
+    } else {
+        for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
+            if (!cases[i].needs_test_plugin || strcmp(mode, "testplugin") == 0)
+                run_case(&m, &cases[i]);
+        run_large_text(&m, "JOHAP92", 50000);
+        run_resets("JOHAP92");
+    }
     run_many_descriptors();
     dlclose(m.lib);
     if (failures == 0)

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <tuple>
 
 #include "tests/gconv/run_program.h"
 #include "tests/gconv/texts.h"
@@ -217,6 +218,44 @@ TEST(IconvProgram, ReplacesDropsOrTransliteratesCharactersJohap92Lacks) {
             EXPECT_EQ(own->exit_status, 0) << own->err;
             EXPECT_EQ(text_of(own->out), c.expected);
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// With a step registered after the bridge's, the bridge is a middle step:
+// the text and its faults come out of the chain as they come out of the
+// bridge alone.
+TEST(IconvProgram, WorksAsAMiddleStepOfTheChain) {
+    std::vector<fixture> texts = fixtures();
+    texts.push_back({"large", generated_text(1 << 20, 20260102)});
+    for (const fixture &f : texts) {
+        SCOPED_TRACE(f.name);
+        const bytes ucs2le = ucs2le_of(f.text);
+        const std::string file = write_temp_file("chain-" + f.name + ".ucs2le", ucs2le);
+        const program_result r =
+            iconv_program({"-f", "UCS-2LE", "-t", "JOHAP92-COPY"}, file, ICV_GCONV_CHAIN_PATH);
+        EXPECT_EQ(r.exit_status, 0) << r.err;
+        EXPECT_TRUE(r.out == module_output(ucs2le)) << r.out.size() << " bytes";
+    }
+    for (const auto &[name, input, options] :
+         {std::tuple{"illegal", illegal_in_middle, std::vector<std::string>{}},
+          {"illegal, -c", illegal_in_middle, {"-c"}},
+          {"incomplete", odd_last_byte, {}}}) {
+        SCOPED_TRACE(name);
+        const std::string file = write_temp_file("chain-fault.ucs2le", input);
+        auto run_to = [&](const std::string &target, const std::string &gconv_path) {
+            std::vector<std::string> args = options;
+            args.insert(args.end(), {"-f", "UCS-2LE", "-t", target});
+            return iconv_program(args, file, gconv_path);
+        };
+        const program_result last = run_to("JOHAP92", ICV_GCONV_DIR);
+        const program_result middle = run_to("JOHAP92-COPY", ICV_GCONV_CHAIN_PATH);
+        EXPECT_EQ(middle.exit_status, last.exit_status);
+        EXPECT_EQ(middle.err, last.err);
+        EXPECT_TRUE(middle.out == last.out);
     }
 }
 
