@@ -15,7 +15,7 @@
 #include "fuzz/support/call_script.h"
 #include "fuzz/support/conversion_driver.h"
 #include "fuzz/support/fuzz_modules.h"
-#include "fuzz/support/johap_output.h"
+#include "fuzz/support/pair_format.h"
 #include "generic_iconv/generic_iconv.h"
 
 using namespace icv::fuzz;
@@ -48,9 +48,10 @@ call ample_reset() {
 }
 
 // Whether the characters held from `start` on can still become a string:
-// every unit that the input has there fits the prefix or is a digit.
+// every character that the input has there fits the prefix or is a digit.
 bool may_complete(std::span<const uint8_t> input, size_t start, uint32_t flags) {
-    const uint32_t first = unit_at(input, start);
+    const pair_format &format = fuzzed_pair();
+    const std::optional<uint8_t> first = format.ascii_at(input, start);
     const char *prefix = nullptr;
     if ((flags & ICV_NON_ID_RESTORE_HEX) && first == 'N')
         prefix = "NI--";
@@ -59,18 +60,29 @@ bool may_complete(std::span<const uint8_t> input, size_t start, uint32_t flags) 
     if (prefix == nullptr)
         return false;
     for (size_t k = 0; k < 6; ++k) {
-        const size_t at = start + 2 * k;
+        const size_t at = start + format.ascii_bytes * k;
         if (at == input.size())
             return true;
-        if (at + 1 == input.size())
-            return false;
-        const uint32_t u = unit_at(input, at);
-        const bool fits = k < 4 ? u == static_cast<uint8_t>(prefix[k])
-                                : (u < 0x80 && std::isxdigit(static_cast<int>(u)));
+        const std::optional<uint8_t> c = format.ascii_at(input, at);
+        const bool fits =
+            c && (k < 4 ? *c == static_cast<uint8_t>(prefix[k]) : std::isxdigit(*c) != 0);
         if (!fits)
             return false;
     }
     return true;
+}
+
+// Where each character of `input` begins.
+std::vector<size_t> character_starts(std::span<const uint8_t> input) {
+    std::vector<size_t> starts;
+    for (size_t at = 0; at < input.size();) {
+        const size_t n = fuzzed_pair().character_length(input, at);
+        if (n == 0)
+            break;
+        starts.push_back(at);
+        at += n;
+    }
+    return starts;
 }
 
 void add(outcome &total, const observation &o) {
@@ -104,7 +116,7 @@ bool in_pieces(const script &s, std::span<const uint8_t> input, const std::vecto
         if (o.result == call_failed || o.consumed != to - from)
             break;
         const uint64_t held = conversion.state().pending_count;
-        if (held != 0 && !may_complete(input, to - 2 * held, s.behaviour))
+        if (held != 0 && !may_complete(input, to - fuzzed_pair().ascii_bytes * held, s.behaviour))
             return false;
         from = to;
     }
@@ -131,9 +143,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     // Split points between characters, in order; the last piece ends the input.
     std::vector<size_t> splits;
-    const size_t units = input.size() / 2;
+    const std::vector<size_t> starts = character_starts(input);
     for (const uint8_t b : split_bytes)
-        splits.push_back(2 * (b * units / 256));
+        if (!starts.empty())
+            splits.push_back(starts[b * starts.size() / 256]);
     splits.push_back(input.size());
     std::sort(splits.begin(), splits.end());
     splits.erase(std::unique(splits.begin(), splits.end()), splits.end());

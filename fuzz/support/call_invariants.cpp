@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "fuzz/support/johap_output.h"
+#include "fuzz/support/pair_format.h"
 #include "generic_iconv/generic_iconv.h"
 
 namespace icv::fuzz {
@@ -24,13 +24,14 @@ void check_failed_conversion(const observation &o, const where &at) {
             require(left > 0, "E2BIG with all input consumed", at);
             break;
         case EILSEQ:
-            require(left >= 2 && is_illegal_unit(unit_at(o.offered, o.consumed)),
-                    "EILSEQ where no illegal code unit stands", at);
+            require(left > 0 && fuzzed_pair().may_be_illegal(o.offered, o.consumed),
+                    "EILSEQ where no illegal character stands", at);
             require((o.before.flags & illegal_policy_bits) == 0,
                     "EILSEQ although an illegal-input policy is set", at);
             break;
         case EINVAL:
-            require(left == 1, "EINVAL other than for a single last byte", at);
+            require(left > 0 && fuzzed_pair().character_length(o.offered, o.consumed) == 0,
+                    "EINVAL other than for an incomplete last character", at);
             break;
         default:
             require(false, "a failed conversion call left errno other than E2BIG, EILSEQ, EINVAL",
@@ -45,9 +46,10 @@ void check_conversion(const observation &o, const where &at) {
     require(o.input_untouched, "the input bytes were changed", at);
     require(o.consumed <= o.offered.size(), "consumed more input than offered", at);
     require(o.output.size() <= o.room, "produced more than the room", at);
-    require(o.consumed % 2 == 0, "input moved by part of a character", at);
+    const std::optional<size_t> characters = characters_before(o.offered, o.consumed);
+    require(characters.has_value(), "input moved by part of a character", at);
     if ((o.before.flags & restore_bits) == 0)
-        require(whole_johap92_characters(o.output), "output ends inside a character", at);
+        require(fuzzed_pair().whole_output(o.output), "output ends inside a character", at);
     if (o.offered.empty()) {
         require(o.result == 0 && o.output.empty(), "a call without input did something", at);
     } else if (o.room == 0) {
@@ -60,7 +62,7 @@ void check_conversion(const observation &o, const where &at) {
     }
     require(o.error == 0, "a successful conversion call left errno other than 0", at);
     require(o.consumed == o.offered.size(), "succeeded with input left", at);
-    require(o.result <= o.consumed / 2, "counted more characters than were consumed", at);
+    require(o.result <= *characters, "counted more characters than were consumed", at);
     require(o.after.status == 0, "status not 0 after a successful call", at);
 }
 
@@ -76,7 +78,9 @@ void check_reset(const observation &o, const where &at) {
         return;
     }
     require(o.pointers_agree, "a reset moved its output pointer by other than its count fell", at);
-    const std::vector<uint8_t> held(o.before.pending, o.before.pending + o.before.pending_count);
+    std::vector<uint8_t> held;  // the held characters as the target writes them
+    for (size_t i = 0; i < o.before.pending_count; ++i)
+        fuzzed_pair().append_ascii_output(static_cast<uint8_t>(o.before.pending[i]), held);
     if (failed(o.result)) {
         require(o.error == E2BIG && o.room < held.size(),
                 "a reset failed with room for what it holds", at);
@@ -158,27 +162,28 @@ void check_one_shot(std::span<const uint8_t> input, size_t room, int flags,
     require(o.input_untouched, "the input array was changed", at);
     require(o.inlen_after <= input.size() && o.outlen_after <= room, "a length grew", at);
     const size_t consumed = input.size() - o.inlen_after;
-    require(whole_johap92_characters(o.output), "output ends inside a character", at);
+    require(fuzzed_pair().whole_output(o.output), "output ends inside a character", at);
     const bool replace_invalid = (flags & ICV_REPLACE_INVALID) != 0;
     if (o.result == call_failed) {
         require(o.error == E2BIG || o.error == EILSEQ || o.error == EINVAL,
                 "a failed one-shot call left errno other than E2BIG, EILSEQ, EINVAL", at);
         require(o.inlen_after > 0, "failed with all input converted", at);
         if (o.error == EILSEQ)
-            require(
-                !replace_invalid && o.inlen_after >= 2 && is_illegal_unit(unit_at(input, consumed)),
-                "EILSEQ where no illegal code unit stands, or under ICV_REPLACE_INVALID", at);
+            require(!replace_invalid && fuzzed_pair().may_be_illegal(input, consumed),
+                    "EILSEQ where no illegal character stands, or under ICV_REPLACE_INVALID", at);
         if (o.error == EINVAL)
-            require(!replace_invalid && o.inlen_after == 1,
-                    "EINVAL other than for a single last byte", at);
+            require(!replace_invalid && fuzzed_pair().character_length(input, consumed) == 0,
+                    "EINVAL other than for an incomplete last character", at);
         return;
     }
     require(o.error == 0, "a successful one-shot call left errno other than 0", at);
-    require(o.result <= (consumed + 1) / 2, "counted more characters than were consumed", at);
+    // No character is shorter than an ASCII one; a last incomplete one counts.
+    const size_t shortest = fuzzed_pair().ascii_bytes;
+    require(o.result <= (consumed + shortest - 1) / shortest,
+            "counted more characters than were consumed", at);
     if (o.inlen_after > 0)
-        require(
-            (flags & ICV_IGNORE_NULL) == 0 && o.inlen_after >= 2 && unit_at(input, consumed) == 0,
-            "succeeded with input left that does not start at a NUL", at);
+        require((flags & ICV_IGNORE_NULL) == 0 && fuzzed_pair().ascii_at(input, consumed) == 0,
+                "succeeded with input left that does not start at a NUL", at);
 }
 
 }  // namespace icv::fuzz
