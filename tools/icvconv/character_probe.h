@@ -28,4 +28,13 @@ std::optional<probed_character> convert_first_character(icv::host::conversion &c
                                                         std::span<char> out, uint32_t word,
                                                         uint32_t restore_word);
 
+// The length in bytes of the illegal character that begins `input`, under
+// the behaviour word `run_word`, which is set back afterwards. Prefixes do
+// not tell it: an ill-formed sequence may be shorter than the bytes a reader
+// had to see to call it so (UTF-8 E1 80 before "b"). Nothing when the module
+// refuses.
+std::optional<size_t> illegal_character_length(icv::host::conversion &conv,
+                                               std::span<const char> input, std::span<char> out,
+                                               uint32_t run_word);
+
 }  // namespace icvconv

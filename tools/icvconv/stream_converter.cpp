@@ -101,11 +101,8 @@ bool stream_converter::handle_illegal() {
             return true;
         }
     }
-    // Dropping the character under a word of our own tells its length.
-    const auto measured = convert_first_character(conv_, input, free_output(),
-                                                  run_word_ | ICV_ILLEGAL_DISCARD, run_word_);
-    if (measured)
-        return fail_at("illegal input", input.first(measured->length));
+    if (const auto length = illegal_character_length(conv_, input, free_output(), run_word_))
+        return fail_at("illegal input", input.first(*length));
     return fail_at("illegal input", input.first(std::min<size_t>(input.size(), 4)));
 }
 
