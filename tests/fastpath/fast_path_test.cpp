@@ -4,49 +4,28 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <deque>
 #include <random>
-#include <sstream>
 
 #include "generic_iconv/generic_iconv.h"
+#include "tests/fastpath/call_comparison.h"
+#include "tests/fastpath/fast_path_copies.h"
 #include "tests/support/loaded_module.h"
 
 using namespace icv::test;
 
 namespace {
 
-struct modules {
-    loaded_module fast{ICV_TEST_MODULE_PATH};
-    loaded_module ssse3{ICV_SSSE3_MODULE_PATH};
-    loaded_module sse2{ICV_SSE2_MODULE_PATH};
-    loaded_module scalar{ICV_SCALAR_MODULE_PATH};
-    loaded_module reference{ICV_OFF_MODULE_PATH};
-};
-
-modules &all() {
-    static modules m;
-    return m;
-}
-
-std::string describe(const call_result &r) {
-    std::ostringstream s;
-    s << "result " << static_cast<long long>(r.result) << " errno " << r.error << " consumed "
-      << r.consumed << " room " << r.room_left << " output";
-    for (unsigned char b : r.output)
-        s << ' ' << std::hex << int{b};
-    return s.str();
-}
-
-bool same(const call_result &a, const call_result &b) {
-    return a.result == b.result && a.consumed == b.consumed && a.output == b.output &&
-           a.room_left == b.room_left && (!a.failed() || a.error == b.error);
-}
-
-// Units chosen to cover every class the run converter and the loop tell apart.
+// Units chosen to cover every class the run converter and the loop tell
+// apart, with both sides of each class boundary: the syllables, the table's
+// first and last keys, the user-defined area, the compatibility jamo and the
+// early Hangul block.
 constexpr unsigned unit_pool[] = {
     'a',    'z',    ' ',    '.',    'I',    'L',    '-',    'N',    '0',    '9',    'A',
-    'F',    'f',    'g',    0x00,   0xFEFF, 0xAC00, 0xD7A3, 0xB098, 0x3131, 0x318E, 0x3400,
-    0x3D2D, 0x00A1, 0x4E00, 0xFF5E, 0x30FB, 0xF900, 0xFFE6, 0xF700, 0xF74D, 0xF74E, 0xF7BB,
-    0xF7BC, 0x00E9, 0x20AC, 0xFFFD, 0x00B7, 0xD800, 0xDFFF, 0xFFFE, 0xFFFF, 0x0080, 0x007F};
+    'F',    'f',    'g',    0x00,   0xFEFF, 0xABFF, 0xAC00, 0xD7A3, 0xD7A4, 0xB098, 0x3130,
+    0x3131, 0x318E, 0x318F, 0x33FF, 0x3400, 0x3D2D, 0x3D2E, 0x00A0, 0x00A1, 0x4E00, 0xFF5E,
+    0x30FB, 0xF900, 0xFFE6, 0xFFE7, 0xF6FF, 0xF700, 0xF74D, 0xF74E, 0xF7BB, 0xF7BC, 0x00E9,
+    0x20AC, 0xFFFD, 0x00B7, 0xD800, 0xDFFF, 0xFFFE, 0xFFFF, 0x0080, 0x007F};
 
 constexpr unsigned plain_table_units[] = {0x3131, 0x318E, 0x3400, 0x00A1, 0x4E00, 0xFF5E,
                                           0xF900, 0xF700, 0xF7BB, 0x3000, 0x2500};
@@ -132,9 +111,11 @@ void run_script(unsigned seed) {
     generator gen(seed);
     const uint32_t word = gen.behaviour();
     const bytes input = gen.input();
-    conversion fast(all().fast, word), ssse3(all().ssse3, word), sse2(all().sse2, word),
-        scalar(all().scalar, word), ref(all().reference, word);
-    conversion *const subjects[] = {&fast, &ssse3, &sse2, &scalar};
+    const std::vector<level_copy> levels = fast_path_copies().levels();
+    std::deque<conversion> subjects;
+    for (const level_copy &l : levels)
+        subjects.emplace_back(*l.module, word);
+    conversion ref(fast_path_copies().reference, word);
     size_t offset = 0;
     for (int step = 0; step < 40 && offset <= input.size(); ++step) {
         SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step) + " word " +
@@ -145,12 +126,13 @@ void run_script(unsigned seed) {
         if (action == 0) {
             const size_t room = gen.below(2) ? 0 : gen.below(8);
             expected = reset(ref.m, ref.cd, room);
-            for (conversion *c : subjects)
-                got.push_back(reset(c->m, c->cd, room));
+            for (const conversion &c : subjects)
+                got.push_back(reset(c.m, c.cd, room));
         } else if (action == 1) {
             int new_word = static_cast<int>(gen.behaviour());
-            for (conversion *c : {&fast, &ssse3, &sse2, &scalar, &ref})
-                c->m.iconvctl(c->cd, ICV_SET_BEHAVIOR, &new_word);
+            for (const conversion &c : subjects)
+                c.m.iconvctl(c.cd, ICV_SET_BEHAVIOR, &new_word);
+            ref.m.iconvctl(ref.cd, ICV_SET_BEHAVIOR, &new_word);
             continue;
         } else {
             const size_t rest = input.size() - offset;
@@ -159,15 +141,15 @@ void run_script(unsigned seed) {
                               input.begin() + static_cast<long>(offset + chunk));
             const size_t room = gen.room(piece.size());
             expected = convert(ref.m, ref.cd, piece, room);
-            for (conversion *c : subjects)
-                got.push_back(convert(c->m, c->cd, piece, room));
+            for (const conversion &c : subjects)
+                got.push_back(convert(c.m, c.cd, piece, room));
             offset += expected.consumed;
             if (expected.failed() && expected.error != E2BIG && expected.consumed == 0 &&
                 chunk == rest)
                 break;  // stopped for good at an illegal or incomplete character
         }
         for (size_t k = 0; k < got.size(); ++k)
-            ASSERT_TRUE(same(expected, got[k])) << "subject " << k << ": " << describe(got[k])
+            ASSERT_TRUE(same(expected, got[k])) << levels[k].level << ": " << describe(got[k])
                                                 << "\nreference " << describe(expected);
     }
 }
@@ -185,10 +167,10 @@ TEST(FastPath, MatchesTheCharacterLoopForEveryUnitAtEveryRoom) {
         // The unit between two ASCII letters, so that a run is in progress.
         const bytes input = ucs2le({'a', unit, 'b'});
         for (size_t room : {size_t{1}, size_t{2}, size_t{3}, size_t{16}}) {
-            conversion ref(all().reference, 0);
+            conversion ref(fast_path_copies().reference, 0);
             const call_result expected = convert(ref.m, ref.cd, input, room);
-            for (const loaded_module *m : {&all().fast, &all().ssse3, &all().sse2, &all().scalar}) {
-                conversion c(*m, 0);
+            for (const level_copy &l : fast_path_copies().levels()) {
+                conversion c(*l.module, 0);
                 const call_result got = convert(c.m, c.cd, input, room);
                 ASSERT_TRUE(same(expected, got)) << "unit " << unit << " room " << room << "\n"
                                                  << describe(got) << "\n"
@@ -214,9 +196,9 @@ TEST(FastPath, MatchesTheCharacterLoopInOneShotCalls) {
                                bytes(out.begin(), out.begin() + static_cast<long>(room - outlen)),
                                outlen};
         };
-        const call_result expected = one_shot(all().reference);
-        for (const loaded_module *m : {&all().fast, &all().ssse3, &all().sse2, &all().scalar}) {
-            const call_result got = one_shot(*m);
+        const call_result expected = one_shot(fast_path_copies().reference);
+        for (const level_copy &l : fast_path_copies().levels()) {
+            const call_result got = one_shot(*l.module);
             ASSERT_TRUE(same(expected, got)) << "case " << i << "\n"
                                              << describe(got) << "\n"
                                              << describe(expected);

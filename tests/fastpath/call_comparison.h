@@ -1,0 +1,26 @@
+// Comparing what two copies of a module did on the same call.
+#pragma once
+
+#include <sstream>
+#include <string>
+
+#include "tests/support/loaded_module.h"
+
+namespace icv::test {
+
+inline std::string describe(const call_result &r) {
+    std::ostringstream s;
+    s << "result " << static_cast<long long>(r.result) << " errno " << r.error << " consumed "
+      << r.consumed << " room " << r.room_left << " output";
+    for (unsigned char b : r.output)
+        s << ' ' << std::hex << int{b};
+    return s.str();
+}
+
+// Everything a caller can observe; errno only matters when the call failed.
+inline bool same(const call_result &a, const call_result &b) {
+    return a.result == b.result && a.consumed == b.consumed && a.output == b.output &&
+           a.room_left == b.room_left && (!a.failed() || a.error == b.error);
+}
+
+}  // namespace icv::test

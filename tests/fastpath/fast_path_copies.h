@@ -1,0 +1,33 @@
+// The copies of the UCS-2LE to JOHAP92 module built for the fast-path tests:
+// one per level, and the one that converts character by character only.
+#pragma once
+
+#include <vector>
+
+#include "tests/fastpath/lane_sweep.h"
+#include "tests/support/loaded_module.h"
+
+namespace icv::test {
+
+struct ucs2le_johap92_copies {
+    loaded_module fast{ICV_TEST_MODULE_PATH};  // the best level the machine has
+    loaded_module ssse3{ICV_SSSE3_MODULE_PATH};
+    loaded_module sse2{ICV_SSE2_MODULE_PATH};
+    loaded_module scalar{ICV_SCALAR_MODULE_PATH};
+    loaded_module reference{ICV_OFF_MODULE_PATH};
+
+    std::vector<level_copy> levels() const {
+        return {{"best", &fast}, {"SSSE3", &ssse3}, {"SSE2", &sse2}, {"scalar", &scalar}};
+    }
+    // The levels that convert whole blocks.
+    std::vector<level_copy> vector_levels() const {
+        return {{"best", &fast}, {"SSSE3", &ssse3}, {"SSE2", &sse2}};
+    }
+};
+
+inline const ucs2le_johap92_copies &fast_path_copies() {
+    static const ucs2le_johap92_copies copies;
+    return copies;
+}
+
+}  // namespace icv::test
