@@ -19,9 +19,11 @@ struct ucs2le_johap92_copies {
     std::vector<level_copy> levels() const {
         return {{"best", &fast}, {"SSSE3", &ssse3}, {"SSE2", &sse2}, {"scalar", &scalar}};
     }
-    // The levels that convert whole blocks.
+    // The levels that convert whole blocks, and where their blocks lie: the
+    // best level takes 16 units with AVX2 (8 without, so two of its blocks
+    // fit the same layout), SSSE3 8, and SSE2 16 ASCII units after 16 others.
     std::vector<level_copy> vector_levels() const {
-        return {{"best", &fast}, {"SSSE3", &ssse3}, {"SSE2", &sse2}};
+        return {{"best", &fast, 0, 16}, {"SSSE3", &ssse3, 0, 8}, {"SSE2", &sse2, 16, 16}};
     }
 };
 

@@ -1,11 +1,13 @@
 // Every level of a pair's fast path against the copy of the module that
 // converts character by character, with one character put at every lane of
-// blocks long enough for the vector code to run, and around the block edges.
-// Any pair can use it: the caller gives the module copies, a filler
-// character that whole blocks take and the width of the widest block.
+// a block long enough for the level's vector code to run, and just before
+// and after the block. Any pair can use it: the caller gives the module
+// copies, where each level's first block lies, and a filler character that
+// whole blocks take.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,78 +20,93 @@ namespace icv::test {
 struct level_copy {
     std::string level;
     const loaded_module *module;
+    // In filler characters: how many come before the level's first block
+    // (a level may start its blocks only after a stretch of characters),
+    // and how many one block takes.
+    size_t first_block = 0;
+    size_t block = 0;
 };
 
 class lane_sweep {
   public:
-    // `block` is the widest block of any level, in filler characters.
     lane_sweep(const loaded_module &reference, const std::vector<level_copy> &levels, bytes filler,
-               size_t block, uint32_t word)
-        : filler_(std::move(filler)), block_(block) {
-        subjects_.push_back({"reference", &reference, reference.open_attr(int(word), nullptr)});
-        for (const level_copy &l : levels)
-            subjects_.push_back({l.level, l.module, l.module->open_attr(int(word), nullptr)});
+               uint32_t word)
+        : filler_(std::move(filler)), reference_(open(reference, word)) {
+        for (const level_copy &l : levels) {
+            layouts_[{l.first_block, l.block}].push_back({l.level, open(*l.module, word)});
+            for (size_t i = filler_run_.size(); i < (l.first_block + l.block + 1) * filler_.size();
+                 i += filler_.size())
+                filler_run_.insert(filler_run_.end(), filler_.begin(), filler_.end());
+        }
     }
     ~lane_sweep() {
-        for (const subject &s : subjects_)
-            s.module->close(s.cd);
+        close(reference_);
+        for (const auto &[layout, subjects] : layouts_)
+            for (const subject &s : subjects)
+                close(s.conversion);
     }
     lane_sweep(const lane_sweep &) = delete;
     lane_sweep &operator=(const lane_sweep &) = delete;
 
     // Empty when every level does what the reference does with `character`
-    // at each lane of the first block, on both sides of the edge to the
-    // second and of its end; otherwise the first difference and where.
+    // at each lane of its first block and on both sides of the block;
+    // otherwise the first difference and where it showed.
     std::string difference(const bytes &character) const {
-        for (const size_t position : positions()) {
-            const bytes input = with_character_at(position, character);
-            const size_t room = 8 * input.size();
-            const call_result expected = call(subjects_[0], input, room);
-            for (size_t k = 1; k < subjects_.size(); ++k) {
-                const call_result got = call(subjects_[k], input, room);
-                if (!same(expected, got))
-                    return subjects_[k].level + " with the character at " +
-                           std::to_string(position) + ":\n  got      " + describe(got) +
-                           "\n  expected " + describe(expected);
+        for (const auto &[layout, subjects] : layouts_) {
+            const auto [first_block, block] = layout;
+            const size_t length = first_block + block + 1;
+            for (size_t at = first_block == 0 ? 0 : first_block - 1; at < length; ++at) {
+                const bytes input = with_character_at(at, length, character);
+                // Room for what any pair makes of the characters, with
+                // word 0 (at most three bytes for two).
+                const size_t room = 2 * input.size() + 16;
+                const call_result expected = call(reference_, input, room);
+                for (const subject &s : subjects) {
+                    const call_result got = call(s.conversion, input, room);
+                    if (!same(expected, got))
+                        return s.level + " with the character at " + std::to_string(at) + " of " +
+                               std::to_string(length) + ":\n  got      " + describe(got) +
+                               "\n  expected " + describe(expected);
+                }
             }
         }
         return {};
     }
 
   private:
-    struct subject {
-        std::string level;
+    struct open_conversion {
         const loaded_module *module;
         void *cd;
     };
+    struct subject {
+        std::string level;
+        open_conversion conversion;
+    };
 
-    // Input of two blocks and one character more.
-    std::vector<size_t> positions() const {
-        std::vector<size_t> p;
-        for (size_t i = 0; i <= block_; ++i)
-            p.push_back(i);
-        p.push_back(2 * block_ - 1);
-        p.push_back(2 * block_);
-        return p;
+    static open_conversion open(const loaded_module &m, uint32_t word) {
+        return {&m, m.open_attr(static_cast<int>(word), nullptr)};
+    }
+    static void close(const open_conversion &c) { c.module->close(c.cd); }
+
+    // One call on a conversion brought back to its initial state first.
+    static call_result call(const open_conversion &c, const bytes &input, size_t room) {
+        reset(*c.module, c.cd, 64);
+        return convert(*c.module, c.cd, input, room);
     }
 
-    bytes with_character_at(size_t position, const bytes &character) const {
-        bytes input;
-        for (size_t i = 0; i <= 2 * block_; ++i)
-            input.insert(input.end(), (i == position ? character : filler_).begin(),
-                         (i == position ? character : filler_).end());
+    bytes with_character_at(size_t at, size_t length, const bytes &character) const {
+        const long width = static_cast<long>(filler_.size());
+        const long before = static_cast<long>(at) * width;
+        bytes input(filler_run_.begin(), filler_run_.begin() + static_cast<long>(length) * width);
+        input.erase(input.begin() + before, input.begin() + before + width);
+        input.insert(input.begin() + before, character.begin(), character.end());
         return input;
     }
 
-    // One call on a conversion brought back to its initial state first.
-    static call_result call(const subject &s, const bytes &input, size_t room) {
-        reset(*s.module, s.cd, 64);
-        return convert(*s.module, s.cd, input, room);
-    }
-
     bytes filler_;
-    size_t block_;
-    std::vector<subject> subjects_;
+    bytes filler_run_;  // as many fillers as the longest layout takes
+    open_conversion reference_;
+    std::map<std::pair<size_t, size_t>, std::vector<subject>> layouts_;
 };
 
 }  // namespace icv::test

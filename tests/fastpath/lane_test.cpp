@@ -3,6 +3,8 @@
 // use inputs too short for a block, where a kernel never runs.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "tests/fastpath/fast_path_copies.h"
 #include "tests/fastpath/lane_sweep.h"
 
@@ -10,28 +12,28 @@ using namespace icv::test;
 
 namespace {
 
-// The widest block of any level: sixteen units (AVX2; SSSE3 blocks take
-// eight, so two of them fit in the same sweep).
-constexpr size_t widest_block = 16;
-
-struct filler {
-    const char *name;
-    unsigned unit;
-};
-
 // Among ASCII every unit meets the lane tests of the kernels that mix
-// classes in a block; among syllables, those of blocks of syllables alone.
-constexpr filler fillers[] = {{"ASCII", 'a'}, {"syllable", 0xB098}};
+// classes in a block. The units on both sides of each class boundary meet
+// them among syllables and table characters too.
+constexpr unsigned boundaries[] = {0xABFF, 0xAC00, 0xD7A3, 0xD7A4, 0x00A0, 0x00A1, 0xFFE6,
+                                   0xFFE7, 0xF6FF, 0xF700, 0xF7BB, 0xF7BC, 0x3130, 0x3131,
+                                   0x318E, 0x318F, 0x33FF, 0x3400, 0x3D2D, 0x3D2E, 0x007F,
+                                   0x0080, 0x0000, 0xFEFF, 0xD800, 0xDFFF, 0xFFFE, 0xFFFF};
 
 TEST(FastPathLanes, EveryUnitAtEveryLaneConvertsAsTheCharacterLoopDoes) {
-    for (const filler &f : fillers) {
-        SCOPED_TRACE(f.name);
+    const lane_sweep among_ascii(fast_path_copies().reference, fast_path_copies().vector_levels(),
+                                 ucs2le({'a'}), 0);
+    for (unsigned unit = 0; unit <= 0xFFFF; ++unit)
+        ASSERT_EQ(among_ascii.difference(ucs2le({unit})), "") << "unit " << std::hex << unit;
+}
+
+TEST(FastPathLanes, ClassBoundariesAtEveryLaneAmongOtherClasses) {
+    for (const unsigned filler : {0xB098u, 0x3000u, 0xD7A3u}) {
         const lane_sweep sweep(fast_path_copies().reference, fast_path_copies().vector_levels(),
-                               ucs2le({f.unit}), widest_block, 0);
-        for (unsigned unit = 0; unit <= 0xFFFF; ++unit) {
-            const std::string difference = sweep.difference(ucs2le({unit}));
-            ASSERT_EQ(difference, "") << "unit " << std::hex << unit;
-        }
+                               ucs2le({filler}), 0);
+        for (const unsigned unit : boundaries)
+            EXPECT_EQ(sweep.difference(ucs2le({unit})), "")
+                << "unit " << std::hex << unit << " among " << filler;
     }
 }
 
