@@ -57,14 +57,18 @@ endfunction()
 # (character by character, the reference for tests). EXPORTS names the
 # constant data the module shows beside the entry points and the engine
 # functions; by default that of UCS-2LE to JOHAP92. READS_JOHAP92 as for
-# icv_add_module_code.
+# icv_add_module_code. A module built into the module folder is installed
+# with the runtime; a copy with an OUTPUT_DIRECTORY of its own (a test's or
+# a fuzz target's) is not.
 function(icv_add_module target)
   cmake_parse_arguments(ARG "READS_JOHAP92" "FROM;TO;SOURCE;PLUGIN_PATH;OUTPUT_DIRECTORY;FAST_PATH" "EXPORTS" ${ARGN})
   if(NOT ARG_EXPORTS)
     set(ARG_EXPORTS ucs2le_desc johap92_desc utf2njh_tbl njh2utf_tbl)
   endif()
+  set(installed OFF)
   if(NOT ARG_OUTPUT_DIRECTORY)
     set(ARG_OUTPUT_DIRECTORY "${ICV_MODULE_BUILD_DIR}")
+    set(installed ON)
   endif()
   set(code_args SOURCE ${ARG_SOURCE})
   if(ARG_PLUGIN_PATH)
@@ -86,4 +90,7 @@ function(icv_add_module target)
     PREFIX "" OUTPUT_NAME "${ARG_FROM}%${ARG_TO}" SUFFIX ".so"
     LIBRARY_OUTPUT_DIRECTORY "${ARG_OUTPUT_DIRECTORY}"
     LINK_DEPENDS "${exports_map}")
+  if(installed)
+    install(TARGETS ${target} LIBRARY DESTINATION ${ICV_MODULE_INSTALL_DIR} COMPONENT runtime)
+  endif()
 endfunction()

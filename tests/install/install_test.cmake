@@ -7,7 +7,7 @@
 # Run with cmake -P and these -D settings: BUILD_DIR, STAGE_DIR, PREFIX (the
 # configured install prefix), BINDIR, LIBDIR, INCLUDEDIR, MODULE_DIR, GCONV_DIR,
 # PLUGIN_PATH, CONSUMER_SOURCE, GENERATOR, C_COMPILER, C_FLAGS, LINKER_FLAGS,
-# ICONV_PROGRAM, SANITIZER_PRELOAD.
+# ICONV_PROGRAM, SANITIZER_PRELOAD, READELF, PKG_CONFIG, ELF_CHECK.
 
 function(run what)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -43,6 +43,11 @@ foreach(path
 endforeach()
 expect_file("${STAGE_DIR}${PLUGIN_PATH}")
 
+# Nothing installed searches the current folder for libraries.
+get_filename_component(plugin_dir "${PLUGIN_PATH}" DIRECTORY)
+run("checking the installed ELF files" ${CMAKE_COMMAND} "-DDIRS=${root}|${STAGE_DIR}${plugin_dir}"
+    "-DREADELF=${READELF}" -P "${ELF_CHECK}")
+
 # A sample: the Hangul syllable U+AC00 and "A", and what JOHAP92 makes of it.
 set(sample "${STAGE_DIR}/sample.ucs2le")
 execute_process(COMMAND printf "\\000\\254A\\000" OUTPUT_FILE "${sample}" RESULT_VARIABLE status)
@@ -57,6 +62,14 @@ function(expect_sample_output what)
     message(FATAL_ERROR "${what} wrote ${got}, expected ${expected}")
   endif()
 endfunction()
+
+# The pkg-config file names one clean absolute include folder.
+run("pkg-config --cflags" ${CMAKE_COMMAND} -E env "PKG_CONFIG_PATH=${root}/${LIBDIR}/pkgconfig"
+    "${PKG_CONFIG}" --cflags johap92conv)
+string(STRIP "${run_output}" cflags)
+if(NOT cflags STREQUAL "-I${PREFIX}/${INCLUDEDIR}" AND NOT cflags STREQUAL "")
+  message(FATAL_ERROR "pkg-config --cflags gives \"${cflags}\", expected -I${PREFIX}/${INCLUDEDIR}")
+endif()
 
 # The consumer, once through each way of finding the package.
 set(sanitizer_env "")

@@ -1,0 +1,44 @@
+# Install-time part of the system_plugin component: puts the transliteration
+# plug-in at the fixed path the modules load it from, or says why not.
+# Included from the install script with ICV_PLUGIN_FILE (the built plug-in),
+# ICV_PLUGIN_PATH (the fixed path), ICV_PLUGIN_MODE (AUTO, ON or OFF) and
+# ICV_PLUGIN_COPY (its copy below the prefix) set.
+get_filename_component(plugin_dir "${ICV_PLUGIN_PATH}" DIRECTORY)
+set(target_dir "$ENV{DESTDIR}${plugin_dir}")
+
+# The folder, or the nearest one above it that exists, is writable by us.
+function(writable dir out)
+  while(NOT IS_DIRECTORY "${dir}")
+    get_filename_component(dir "${dir}" DIRECTORY)
+  endwhile()
+  execute_process(COMMAND test -w "${dir}" RESULT_VARIABLE status)
+  if(status EQUAL 0)
+    set(${out} ON PARENT_SCOPE)
+  else()
+    set(${out} OFF PARENT_SCOPE)
+  endif()
+endfunction()
+
+string(TOUPPER "${ICV_PLUGIN_MODE}" mode)
+set(reason "")
+if(mode STREQUAL "OFF")
+  set(reason "ICV_INSTALL_SYSTEM_PLUGIN is OFF")
+elseif(NOT mode STREQUAL "ON")
+  cmake_path(SET prefix NORMALIZE "${CMAKE_INSTALL_PREFIX}")
+  string(REGEX REPLACE "(.)/$" "\\1" prefix "${prefix}")
+  writable("${target_dir}" can_write)
+  if(NOT prefix MATCHES "^/usr(/local)?$")
+    set(reason "the prefix ${prefix} is not a system prefix")
+  elseif(NOT can_write)
+    set(reason "${target_dir} is not writable")
+  endif()
+endif()
+
+if(reason)
+  message(STATUS "Skipping the transliteration plug-in at ${target_dir}: ${reason}. "
+    "The modules load it only from there, so //TRANSLIT writes \"?\" until it is; "
+    "a copy is in ${CMAKE_INSTALL_PREFIX}/${ICV_PLUGIN_COPY}. "
+    "Configure with -DICV_INSTALL_SYSTEM_PLUGIN=ON to install it all the same.")
+else()
+  file(INSTALL DESTINATION "${plugin_dir}" TYPE MODULE FILES "${ICV_PLUGIN_FILE}")
+endif()
