@@ -2,8 +2,9 @@
 # plug-in at the fixed path the modules load it from, or says why not.
 # Included from the install script with ICV_PLUGIN_FILE (the built plug-in),
 # ICV_PLUGIN_PATH (the fixed path), ICV_PLUGIN_MODE (AUTO, ON or OFF) and
-# ICV_PLUGIN_COPY (its copy below the prefix) set.
+# ICV_PLUGIN_COPY (its copy below the prefix) and ICV_STRIP set.
 get_filename_component(plugin_dir "${ICV_PLUGIN_PATH}" DIRECTORY)
+get_filename_component(plugin_name "${ICV_PLUGIN_PATH}" NAME)
 set(target_dir "$ENV{DESTDIR}${plugin_dir}")
 
 # The folder, or the nearest one above it that exists, is writable by us.
@@ -41,4 +42,8 @@ if(reason)
     "Configure with -DICV_INSTALL_SYSTEM_PLUGIN=ON to install it all the same.")
 else()
   file(INSTALL DESTINATION "${plugin_dir}" TYPE MODULE FILES "${ICV_PLUGIN_FILE}")
+  # Stripped like the targets that install(TARGETS) puts in place.
+  if(CMAKE_INSTALL_DO_STRIP AND ICV_STRIP)
+    execute_process(COMMAND "${ICV_STRIP}" "${target_dir}/${plugin_name}")
+  endif()
 endif()

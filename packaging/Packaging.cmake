@@ -1,0 +1,56 @@
+# Debian packages by CPack: `johap92conv`, the runtime (modules, the bridge
+# and its registration, icvconv with its man page and completion, the host
+# library, the plug-in at its fixed path), and `johap92conv-dev` (headers,
+# the link library, the CMake and pkg-config files). Configure with the
+# `package` preset (prefix /usr), then `cpack -G DEB` in its build folder.
+set(CPACK_PACKAGE_NAME johap92conv)
+set(CPACK_PACKAGE_VENDOR "The johap92conv developers")
+set(CPACK_PACKAGE_CONTACT "${ICV_PACKAGE_MAINTAINER}")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/packages")
+
+set(CPACK_COMPONENTS_ALL runtime system_plugin gconv_registration development)
+set(CPACK_COMPONENTS_GROUPING ONE_PER_GROUP)
+foreach(component runtime system_plugin gconv_registration)
+  string(TOUPPER ${component} upper)
+  set(CPACK_COMPONENT_${upper}_GROUP runtime)
+endforeach()
+set(CPACK_COMPONENT_DEVELOPMENT_GROUP development)
+
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ICV_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Only the host library is for linking against; the plug-in (in two places)
+# and the modules are loaded by path, so the shlibs file is written here.
+file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/shlibs"
+  "libicvhost ${PROJECT_VERSION_MAJOR} johap92conv (>= ${PROJECT_VERSION})\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME johap92conv)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION text)
+# First line the synopsis; CPack indents the rest and turns an empty line
+# into the paragraph mark.
+set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "Korean Johab (KS X 1001:1992) conversion modules and converter
+Loadable character-set conversion modules between UCS-2LE and JOHAP92, the
+Johab encoding of KS X 1001:1992, with the icvconv converter, the host
+library that loads the modules, and a transliteration plug-in.
+
+A bridge registered with the C library's gconv configuration lets every
+program's iconv convert to and from JOHAP92.")
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA
+  "${CMAKE_CURRENT_SOURCE_DIR}/debian/postinst;${CMAKE_CURRENT_SOURCE_DIR}/debian/postrm"
+  "${CMAKE_CURRENT_SOURCE_DIR}/debian/triggers;${CMAKE_CURRENT_BINARY_DIR}/shlibs")
+
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME johap92conv-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "johap92conv (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "Korean Johab (KS X 1001:1992) conversion modules - development files
+Headers, the link library, a CMake package and a pkg-config file for
+programs that load the JOHAP92 conversion modules through the host library
+(libicvhost), from C or C++.")
+
+include(CPack)
