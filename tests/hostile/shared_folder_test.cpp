@@ -58,9 +58,9 @@ void plant(const std::string &name, const std::string &alt, const std::string &v
     unlink(alt.c_str());
     { std::ofstream(name) << "bait\n"; }
     chmod(name.c_str(), 0666);
-    chown(name.c_str(), other_uid, other_gid);
-    symlink(victim.c_str(), alt.c_str());
-    lchown(alt.c_str(), other_uid, other_gid);
+    ASSERT_EQ(chown(name.c_str(), other_uid, other_gid), 0);
+    ASSERT_EQ(symlink(victim.c_str(), alt.c_str()), 0);
+    ASSERT_EQ(lchown(alt.c_str(), other_uid, other_gid), 0);
 }
 
 // A process of the other user that swaps NAME and ALT as fast as it can.
@@ -120,8 +120,8 @@ TEST(SharedFolder, ALinkOfAnotherUserIsNotFollowed) {
         const std::string victim = root_only_file(shared.scratch);
         const std::string in = shared.scratch.file("in.u", u("new"));
         const std::string link = shared.path + "/link";
-        symlink(victim.c_str(), link.c_str());
-        lchown(link.c_str(), c.link_owner, c.link_owner);
+        ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+        ASSERT_EQ(lchown(link.c_str(), c.link_owner, c.link_owner), 0);
         const program_result r = icvconv({"-o", link, in});
         EXPECT_EQ(read_file(victim), c.followed ? "new" : "root's own\n");
         EXPECT_TRUE(std::filesystem::is_symlink(link));
@@ -174,7 +174,7 @@ TEST(ReplacedFile, KeepsItsOwnerOrLosesWhatOnlyTheOwnerShouldHave) {
         chmod(in.c_str(), 0644);
         const std::string out = dir.file("out", "old");
         const uid_t owner_before = c.as_root ? other_uid : 0;
-        chown(out.c_str(), owner_before, owner_before);
+        ASSERT_EQ(chown(out.c_str(), owner_before, owner_before), 0);
         chmod(out.c_str(), c.mode_before);
         const program_result r =
             c.as_root ? icvconv({"-o", out, in}) : icvconv_as_other_user({"-o", out, in});
