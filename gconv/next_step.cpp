@@ -1,5 +1,6 @@
 #include "gconv/next_step.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -34,6 +35,12 @@ __gconv_fct function_of_next(const chain_link &link) {
     return reinterpret_cast<__gconv_fct>(unrotated(next) ^ key);
 }
 
+// The first round of a call fills only this much of the buffer, and each
+// round after it twice as much: a caller with little room left in its own
+// output (the next step's) then costs a small round, not a whole buffer
+// converted and taken back. It holds the longest output of one character.
+constexpr size_t first_round_room = 256;
+
 }  // namespace
 
 int convert_and_pass_on(const chain_link &link, const unsigned char **inptrp,
@@ -41,10 +48,12 @@ int convert_and_pass_on(const chain_link &link, const unsigned char **inptrp,
     const __gconv_fct next = function_of_next(link);
     __gconv_step_data *const data = link.data;
     unsigned char *const start = data->__outbuf;
-    for (;;) {
+    const auto buffer_room = static_cast<size_t>(data->__outbufend - start);
+    size_t round_room = std::min(first_round_room, buffer_room);
+    for (;; round_room = std::min(2 * round_room, buffer_room)) {
         const unsigned char *const round_start = *inptrp;
         const __mbstate_t state_before = *data->__statep;
-        cursor c{round_start, inend, start, data->__outbufend};
+        cursor c{round_start, inend, start, start + round_room};
         step_result round =
             convert_step(c, data->__flags, held_bytes(data->__statep), consume_incomplete);
         int status = round.status;

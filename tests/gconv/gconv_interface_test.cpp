@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "tests/support/loaded_module.h"
@@ -37,11 +38,8 @@ struct bridge {
 
 // Text in the C library's internal form: UCS-4 in this machine's byte order.
 bytes internal(std::initializer_list<char32_t> text) {
-    bytes b;
-    for (char32_t c : text) {
-        const auto *p = reinterpret_cast<const unsigned char *>(&c);
-        b.insert(b.end(), p, p + sizeof c);
-    }
+    bytes b(text.size() * sizeof(char32_t));
+    std::memcpy(b.data(), text.begin(), b.size());
     return b;
 }
 
@@ -54,6 +52,7 @@ bytes internal(const std::string &ascii) {
 
 const std::string default_bridge = ICV_GCONV_DIR "/JOHAP92.so";
 const std::string testplugin_bridge = ICV_GCONV_TESTPLUGIN_DIR "/JOHAP92.so";
+const std::string reading_bridge = ICV_GCONV_DIR "/JOHAP92-INTERNAL.so";
 
 // A step as the C library creates it for the names of gconv-modules, and the
 // step data of one descriptor with `room` bytes of output.
@@ -63,7 +62,14 @@ struct descriptor {
     __gconv_step_data data{};
     unsigned char out[64] = {};
 
-    descriptor(const bridge &b, size_t room, int flags = 0) {
+    descriptor(const bridge &b, size_t room, int flags = 0) { open(b, room, flags); }
+    // The step of the reading bridge, from JOHAP92 to the internal form.
+    descriptor(const bridge &b, size_t room, int flags, const std::string &from_name,
+               const std::string &to_name)
+        : from(from_name), to(to_name) {
+        open(b, room, flags);
+    }
+    void open(const bridge &b, size_t room, int flags) {
         step.__from_name = from.data();
         step.__to_name = to.data();
         if (b.init(&step) != __GCONV_OK)
@@ -93,35 +99,47 @@ call convert(const bridge &b, descriptor &d, const bytes &input, int consume_inc
 }
 
 TEST(GconvInterface, ExportsOnlyTheThreeGconvFunctions) {
-    const bridge b(default_bridge);
-    for (const char *name :
-         {"_icv_open", "_icv_open_attr", "_icv_iconv", "_icv_close", "_icv_iconvctl",
-          "_icv_iconvstr", "_generic_iconv_open", "_generic_iconv", "ucs2le_desc", "johap92_desc",
-          "utf2njh_tbl", "njh2utf_tbl"})
-        EXPECT_EQ(dlsym(b.handle, name), nullptr) << name;
+    for (const std::string &path : {default_bridge, reading_bridge}) {
+        SCOPED_TRACE(path);
+        const bridge b(path);
+        for (const char *name :
+             {"_icv_open", "_icv_open_attr", "_icv_iconv", "_icv_close", "_icv_iconvctl",
+              "_icv_iconvstr", "_generic_iconv_open", "_generic_iconv", "ucs2le_desc",
+              "johap92_desc", "utf2njh_tbl", "njh2utf_tbl"})
+            EXPECT_EQ(dlsym(b.handle, name), nullptr) << name;
+    }
 }
 
 TEST(GconvInterface, InitAcceptsOnlyItsOwnPair) {
-    const bridge b(default_bridge);
+    const bridge writing(default_bridge), reading(reading_bridge);
     struct names {
+        const bridge &b;
         std::string from, to;
         int status;
+        int sizes[4];  // bytes needed from, at least and at most; to, likewise
     };
-    for (names n :
-         {names{"INTERNAL", "JOHAP92//", __GCONV_OK}, names{"internal", "johap92//", __GCONV_OK},
-          names{"ISO-10646/UCS2/", "JOHAP92//", __GCONV_NOCONV},
-          names{"INTERNAL", "JOHAB//", __GCONV_NOCONV}}) {
+    for (names n : {
+             // Eight transliterated characters of two bytes at most.
+             names{writing, "INTERNAL", "JOHAP92//", __GCONV_OK, {4, 4, 1, 16}},
+             names{writing, "internal", "johap92//", __GCONV_OK, {4, 4, 1, 16}},
+             names{writing, "ISO-10646/UCS2/", "JOHAP92//", __GCONV_NOCONV, {}},
+             names{writing, "INTERNAL", "JOHAB//", __GCONV_NOCONV, {}},
+             names{writing, "JOHAP92//", "INTERNAL", __GCONV_NOCONV, {}},
+             names{reading, "JOHAP92//", "INTERNAL", __GCONV_OK, {1, 2, 4, 4}},
+             names{reading, "INTERNAL", "JOHAP92//", __GCONV_NOCONV, {}},
+         }) {
         SCOPED_TRACE(n.from + " to " + n.to);
+        const bridge &b = n.b;
         __gconv_step step{};
         step.__from_name = n.from.data();
         step.__to_name = n.to.data();
         ASSERT_EQ(b.init(&step), n.status);
         if (n.status != __GCONV_OK)
             continue;
-        EXPECT_EQ(step.__min_needed_from, 4);
-        EXPECT_EQ(step.__max_needed_from, 4);
-        EXPECT_EQ(step.__min_needed_to, 1);
-        EXPECT_EQ(step.__max_needed_to, 16);  // eight transliterated characters of two bytes
+        EXPECT_EQ(step.__min_needed_from, n.sizes[0]);
+        EXPECT_EQ(step.__max_needed_from, n.sizes[1]);
+        EXPECT_EQ(step.__min_needed_to, n.sizes[2]);
+        EXPECT_EQ(step.__max_needed_to, n.sizes[3]);
         EXPECT_EQ(step.__stateful, 0);
         b.end(&step);
     }
@@ -283,6 +301,77 @@ TEST(GconvInterface, AFlushDropsAHeldByte) {
     EXPECT_EQ(d.data.__state.__count, 0);
     EXPECT_EQ(convert(b, d, internal("B")).consumed, 4u);
     EXPECT_EQ(d.written(), text("AB"));
+}
+
+// The reading bridge: JOHAP92 in, the internal form out, with faults at
+// their byte and //IGNORE passing over as many bytes as the reader takes
+// for one illegal character.
+TEST(GconvInterface, ReadsJohap92UnderEachFlagAsTheCLibraryExpects) {
+    const bytes not_a_lead_byte = {'A', 0x80, 'B'};
+    const std::vector<flag_case> cases = {
+        {"plain",
+         0,
+         {'A', 0x88, 0x61, 0xD9, 0x34},
+         64,
+         {__GCONV_EMPTY_INPUT, 5, 0},
+         internal({'A', 0xAC00, 0x30FB})},
+        {"illegal input stops at its byte",
+         0,
+         not_a_lead_byte,
+         64,
+         {__GCONV_ILLEGAL_INPUT, 1, 0},
+         internal("A")},
+        {"//IGNORE passes it over, counts it and reports it",
+         __GCONV_IGNORE_ERRORS,
+         not_a_lead_byte,
+         64,
+         {__GCONV_ILLEGAL_INPUT, 3, 1},
+         internal("AB")},
+        {"//IGNORE, then a lead byte at the end: incomplete",
+         __GCONV_IGNORE_ERRORS,
+         {'A', 0x80, 'B', 0x88},
+         64,
+         {__GCONV_INCOMPLETE_INPUT, 3, 1},
+         internal("AB")},
+        {"a lead byte at the end stays",
+         0,
+         {'A', 0x88},
+         64,
+         {__GCONV_INCOMPLETE_INPUT, 1, 0},
+         internal("A")},
+        {"room for one character",
+         0,
+         {0x88, 0x61, 'A'},
+         7,
+         {__GCONV_FULL_OUTPUT, 2, 0},
+         internal({0xAC00})},
+        {"no room for a character", 0, {'A'}, 3, {__GCONV_FULL_OUTPUT, 0, 0}, {}},
+    };
+    const bridge b(reading_bridge);
+    for (const flag_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        descriptor d(b, c.room, c.flags, "JOHAP92//", "INTERNAL");
+        const call r = convert(b, d, c.input);
+        EXPECT_EQ(r.status, c.expected.status);
+        EXPECT_EQ(r.consumed, c.expected.consumed);
+        EXPECT_EQ(r.irreversible, c.expected.irreversible);
+        EXPECT_EQ(d.written(), c.output);
+        b.end(&d.step);
+    }
+}
+
+TEST(GconvInterface, ReadingHoldsALeadByteForTheNextCall) {
+    const bridge b(reading_bridge);
+    descriptor d(b, 64, 0, "JOHAP92//", "INTERNAL");
+    const call first = convert(b, d, {'A', 0x88}, 1);
+    EXPECT_EQ(first.status, __GCONV_EMPTY_INPUT);
+    EXPECT_EQ(first.consumed, 2u);
+    const call second = convert(b, d, {0x61, 'B'}, 1);
+    EXPECT_EQ(second.status, __GCONV_EMPTY_INPUT);
+    EXPECT_EQ(second.consumed, 2u);
+    EXPECT_EQ(d.data.__state.__count, 0);
+    EXPECT_EQ(d.written(), internal({'A', 0xAC00, 'B'}));
+    b.end(&d.step);
 }
 
 // A step after the bridge's: it takes bytes one by one until its room is

@@ -146,6 +146,48 @@ static const api_case cases[] = {
      16,
      1,
      {FAILED, EILSEQ, 0, "eA", 2}},
+    {"JOHAP92 read to UTF-8",
+     "UTF-8",
+     "JOHAP92",
+     "A\x88\x61",
+     3,
+     16,
+     0,
+     {0, 0, 0, "A\xea\xb0\x80", 4}},
+    {"reading stops at an illegal byte",
+     "UTF-8",
+     "JOHAP92",
+     "AB\x80"
+     "CD",
+     5,
+     16,
+     0,
+     {FAILED, EILSEQ, 3, "AB", 2}},
+    {"reading with //IGNORE passes it over and reports it at the end",
+     "UTF-8//IGNORE",
+     "JOHAP92",
+     "AB\x80"
+     "CD",
+     5,
+     16,
+     0,
+     {FAILED, EILSEQ, 0, "ABCD", 4}},
+    {"reading leaves a lead byte at the end in the input",
+     "UTF-8",
+     "JOHAP92",
+     "A\x88",
+     2,
+     16,
+     0,
+     {FAILED, EINVAL, 1, "A", 1}},
+    {"reading leaves a character that does not fit in the input",
+     "UTF-8",
+     "JOHAP92",
+     "\x88\x61\x88\x61",
+     4,
+     5,
+     0,
+     {FAILED, E2BIG, 2, "\xea\xb0\x80", 3}},
 };
 
 static int failures;
@@ -165,11 +207,11 @@ static void check_outcome(const char *name, const outcome *got, const outcome *w
           "output bytes");
 }
 
-static module load_module(void) {
+static module load_module(const char *path) {
     module m;
-    m.lib = dlopen(ICV_TEST_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+    m.lib = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (m.lib == NULL) {
-        fprintf(stderr, "cannot load %s: %s\n", ICV_TEST_MODULE_PATH, dlerror());
+        fprintf(stderr, "cannot load %s: %s\n", path, dlerror());
         exit(2);
     }
     *(void **)&m.open_attr = dlsym(m.lib, "_icv_open_attr");
@@ -254,13 +296,11 @@ static char *generated_text(size_t n) {
     return text;
 }
 
-/* Converted with output rooms of every size, a text of n characters gives
- * the module's own bytes; in one call, also its count. To "JOHAP92-COPY" the
- * bridge is a middle step and the rooms are the next step's: each call then
- * converts a whole buffer of the bridge's and takes back what did not fit, as
- * the C library's own middle steps do, so that text is shorter. */
-static void run_large_text(const module *m, const char *tocode, size_t n) {
-    const size_t room = 2 * n;
+/* Converted with output rooms of every size, a text gives the module's own
+ * bytes; in one call, also its count. To "JOHAP92-COPY" the bridge is a
+ * middle step, and the rooms are the next step's. */
+static void run_large_text(const module *m, const char *tocode) {
+    const size_t n = 50000, room = 2 * n;
     char *text = generated_text(n);
     char *expected = malloc(room), *got = malloc(room);
     const outcome own = through_module(m, text, 2 * n, expected, room);
@@ -287,6 +327,39 @@ static void run_large_text(const module *m, const char *tocode, size_t n) {
             check(result == own.result, "large text", "irreversible count");
     }
     free(text);
+    free(expected);
+    free(got);
+}
+
+/* The text written to JOHAP92 by the module and read back to UCS-2LE in
+ * output rooms of every size gives the reading module's own bytes. */
+static void run_read_back(const module *writer, const module *reader) {
+    const size_t n = 50000, room = 4 * n;
+    char *text = generated_text(n);
+    char *johap92 = malloc(room), *expected = malloc(room), *got = malloc(room);
+    const outcome written = through_module(writer, text, 2 * n, johap92, room);
+    const outcome own = through_module(reader, johap92, written.out_len, expected, room);
+    const size_t chunks[] = {2, 3, 7, 4096, room};
+    for (size_t k = 0; k < sizeof chunks / sizeof chunks[0]; ++k) {
+        iconv_t cd = iconv_open("UCS-2LE", "JOHAP92");
+        if (cd == (iconv_t)-1) {
+            check(0, "read back", "iconv_open");
+            break;
+        }
+        char *inp = johap92, *outp = got;
+        size_t in_left = written.out_len;
+        while (in_left != 0) {
+            size_t out_left = chunks[k];
+            if (iconv(cd, &inp, &in_left, &outp, &out_left) == FAILED && errno != E2BIG)
+                break;
+        }
+        iconv_close(cd);
+        check(in_left == 0, "read back", "all input converted");
+        check((size_t)(outp - got) == own.out_len && memcmp(got, own.out, own.out_len) == 0,
+              "read back", "output bytes in chunks");
+    }
+    free(text);
+    free(johap92);
     free(expected);
     free(got);
 }
@@ -345,17 +418,20 @@ static void run_chain_faults(const module *m) {
 
 int main(int argc, char **argv) {
     const char *mode = argc > 1 ? argv[1] : "plain";
-    module m = load_module();
+    module m = load_module(ICV_TEST_MODULE_PATH);
     if (strcmp(mode, "chain") == 0) {
         run_chain_faults(&m);
-        run_large_text(&m, "JOHAP92-COPY", 5000);
+        run_large_text(&m, "JOHAP92-COPY");
         run_resets("JOHAP92-COPY");
     } else {
         for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
             if (!cases[i].needs_test_plugin || strcmp(mode, "testplugin") == 0)
                 run_case(&m, &cases[i]);
-        run_large_text(&m, "JOHAP92", 50000);
+        run_large_text(&m, "JOHAP92");
         run_resets("JOHAP92");
+        module reader = load_module(ICV_READING_MODULE_PATH);
+        run_read_back(&m, &reader);
+        dlclose(reader.lib);
     }
     run_many_descriptors();
     dlclose(m.lib);

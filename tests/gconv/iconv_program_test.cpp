@@ -221,17 +221,18 @@ TEST(IconvProgram, ReplacesDropsOrTransliteratesCharactersJohap92Lacks) {
     }
 }
 
-}  // namespace
-
-namespace {
+// The fixtures and 1 Mi generated characters, many times every buffer.
+std::vector<fixture> fixtures_and_a_large_text(unsigned seed) {
+    std::vector<fixture> texts = fixtures();
+    texts.push_back({"large", generated_text(1 << 20, seed)});
+    return texts;
+}
 
 // With a step registered after the bridge's, the bridge is a middle step:
 // the text and its faults come out of the chain as they come out of the
 // bridge alone.
 TEST(IconvProgram, WorksAsAMiddleStepOfTheChain) {
-    std::vector<fixture> texts = fixtures();
-    texts.push_back({"large", generated_text(1 << 20, 20260102)});
-    for (const fixture &f : texts) {
+    for (const fixture &f : fixtures_and_a_large_text(20260102)) {
         SCOPED_TRACE(f.name);
         const bytes ucs2le = ucs2le_of(f.text);
         const std::string file = write_temp_file("chain-" + f.name + ".ucs2le", ucs2le);
@@ -256,6 +257,78 @@ TEST(IconvProgram, WorksAsAMiddleStepOfTheChain) {
         EXPECT_EQ(middle.exit_status, last.exit_status);
         EXPECT_EQ(middle.err, last.err);
         EXPECT_TRUE(middle.out == last.out);
+    }
+}
+
+// JOHAP92 read through the bridge: the C library's own steps carry on what
+// the reading module makes of it, to UCS-2LE and to UTF-8 alike.
+TEST(IconvProgram, ReadsJohap92AsTheReadingModuleDoes) {
+    for (const fixture &f : fixtures_and_a_large_text(20260103)) {
+        SCOPED_TRACE(f.name);
+        const bytes johap92 = module_output(ucs2le_of(f.text));
+        const bytes expected = module_output(johap92, 0, ICV_READING_MODULE_PATH);
+        const std::string file = write_temp_file("read-" + f.name + ".johap92", johap92);
+        for (const auto &[from, to, output] :
+             {std::tuple{"JOHAP92", "UCS-2LE", expected},
+              {"johap-92", "UTF-8", utf8_of(code_points_of_ucs2le(expected))}}) {
+            SCOPED_TRACE(to);
+            const program_result r = iconv_program({"-f", from, "-t", to}, file);
+            EXPECT_EQ(r.exit_status, 0) << r.err;
+            EXPECT_TRUE(r.out == output) << r.out.size() << " bytes, expected " << output.size();
+        }
+    }
+}
+
+bytes with_bytes_every(size_t step, size_t count, unsigned char fault) {
+    bytes b;
+    for (size_t i = 0; i < count; ++i)
+        b.push_back(i % step == step / 2 ? fault : static_cast<unsigned char>('a' + i % 26));
+    return b;
+}
+
+// Faults in otherwise ASCII input, which JOHAP92 and the C library's own
+// Johab decoder read alike: whatever iconv shows reading with the C
+// library's step (output, message, exit status) it must show with the
+// bridge, through to UTF-8 and through to a set that lacks Hangul.
+TEST(IconvProgram, ReportsJohap92FaultsAsTheCLibrarysOwnJohabStep) {
+    const bytes not_a_lead_byte = {'A', 'B', 0x80, 'C', 'D'};
+    const bytes lead_byte_at_end = {'A', 'B', 0x88};
+    const bytes hangul_in_ascii = {'A', 'B', 0x88, 0x61, 'C', 'D'};
+    const std::vector<fault_case> cases = {
+        {"illegal", not_a_lead_byte, {}, ""},
+        {"illegal, //IGNORE", not_a_lead_byte, {}, "//IGNORE"},
+        {"illegal, -c", not_a_lead_byte, {"-c"}, ""},
+        {"incomplete", lead_byte_at_end, {}, ""},
+        {"incomplete, -c", lead_byte_at_end, {"-c"}, ""},
+        {"large, illegal", with_bytes_every(70001, 1 << 21, 0x80), {}, ""},
+        {"large, illegal, //IGNORE", with_bytes_every(997, 1 << 21, 0xFF), {}, "//IGNORE"},
+        {"large, illegal, -c", with_bytes_every(997, 1 << 21, 0x80), {"-c"}, ""},
+    };
+    for (const std::string target : {"UTF-8", "ASCII"}) {
+        for (const fault_case &c : cases) {
+            SCOPED_TRACE(c.name + " to " + target);
+            const std::string file = write_temp_file("read-fault.johap92", c.input);
+            auto run_from = [&](const std::string &source) {
+                std::vector<std::string> args = c.options;
+                args.insert(args.end(), {"-f", source, "-t", target + c.target_suffix});
+                return iconv_program(args, file);
+            };
+            const program_result own = run_from("JOHAB");
+            const program_result bridge = run_from("JOHAP92");
+            EXPECT_EQ(bridge.exit_status, own.exit_status);
+            EXPECT_EQ(bridge.err, own.err);
+            EXPECT_TRUE(bridge.out == own.out) << text_of(bridge.out).substr(0, 80);
+        }
+    }
+    // Hangul that the next step cannot write: the bridge is a middle step and
+    // the position is that of the character, as with the C library's step.
+    const std::string file = write_temp_file("read-hangul.johap92", hangul_in_ascii);
+    for (const std::string source : {"JOHAB", "JOHAP92"}) {
+        SCOPED_TRACE(source);
+        const program_result r = iconv_program({"-f", source, "-t", "ASCII"}, file);
+        EXPECT_EQ(r.exit_status, 1);
+        EXPECT_EQ(r.err, "iconv: illegal input sequence at position 2\n");
+        EXPECT_EQ(text_of(r.out), "AB");
     }
 }
 

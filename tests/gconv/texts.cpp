@@ -78,14 +78,22 @@ bytes utf8_of(const code_points &text) {
     return b;
 }
 
-bytes module_output(const bytes &ucs2le, int flags) {
-    const loaded_module m;
+code_points code_points_of_ucs2le(const bytes &ucs2le) {
+    code_points text;
+    for (size_t i = 0; i + 1 < ucs2le.size(); i += 2)
+        text.push_back(char32_t{ucs2le[i]} | char32_t{ucs2le[i + 1]} << 8);
+    return text;
+}
+
+bytes module_output(const bytes &input, int flags, const std::string &module_path) {
+    const loaded_module m(module_path);
     void *cd = m.open_attr(flags, nullptr);
     if (cd == reinterpret_cast<void *>(-1))
         throw std::runtime_error("the module does not open");
-    const call_result r = convert(m, cd, ucs2le, ucs2le.size() + 16);
+    // Room for every input byte to become a UCS-2 unit, and more.
+    const call_result r = convert(m, cd, input, 2 * input.size() + 16);
     m.close(cd);
-    if (r.failed() || r.consumed != ucs2le.size())
+    if (r.failed() || r.consumed != input.size())
         throw std::runtime_error("the module does not convert the reference text");
     return r.output;
 }

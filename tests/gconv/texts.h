@@ -26,9 +26,12 @@ code_points generated_text(size_t count, unsigned seed);
 
 bytes ucs2le_of(const code_points &text);
 bytes utf8_of(const code_points &text);
+code_points code_points_of_ucs2le(const bytes &ucs2le);
 
-// The module's own output for UCS-2LE input, converted in one call under the
-// behaviour word `flags`; the input must hold no illegal character.
-bytes module_output(const bytes &ucs2le, int flags = 0);
+// A module's own output for `input`, converted in one call under the
+// behavior word `flags`; the input must hold no illegal character. By
+// default the module from UCS-2LE to JOHAP92.
+bytes module_output(const bytes &input, int flags = 0,
+                    const std::string &module_path = ICV_TEST_MODULE_PATH);
 
 }  // namespace icv::test
