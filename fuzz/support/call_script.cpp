@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fuzz/support/byte_reader.h"
+#include "fuzz/support/pair_format.h"
 
 namespace icv::fuzz {
 namespace {
@@ -93,6 +94,10 @@ size_t room_for(const call &c, size_t offered) {
             break;
     }
     return ample_room(offered);
+}
+
+size_t ample_room(size_t offered) {
+    return fuzzed_pair().most_output_per_byte * offered + 32;
 }
 
 }  // namespace icv::fuzz

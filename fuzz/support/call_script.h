@@ -48,8 +48,6 @@ size_t offered_length(const call &c, size_t available);
 size_t room_for(const call &c, size_t offered);
 
 // Room no output of `offered` bytes can exceed.
-inline size_t ample_room(size_t offered) {
-    return 6 * offered + 32;
-}
+size_t ample_room(size_t offered);
 
 }  // namespace icv::fuzz

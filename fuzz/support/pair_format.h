@@ -14,6 +14,9 @@ namespace icv::fuzz {
 struct pair_format {
     // Bytes of one ASCII character in the input: what the restorer reads.
     size_t ascii_bytes;
+    // The most output one input byte can give: a hexadecimal string for each
+    // byte of an illegal or unmappable character.
+    size_t most_output_per_byte;
     // Bytes of the input character at `at` as the reader takes it, 0 when the
     // input ends inside it.
     size_t (*character_length)(std::span<const uint8_t> in, size_t at);

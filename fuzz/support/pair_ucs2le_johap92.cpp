@@ -49,6 +49,6 @@ void append_ascii_output(uint8_t c, std::vector<uint8_t> &out) {
 }  // namespace
 
 constinit const pair_format fuzzed_format{
-    2, character_length, ascii_at, may_be_illegal, whole_output, append_ascii_output};
+    2, 6, character_length, ascii_at, may_be_illegal, whole_output, append_ascii_output};
 
 }  // namespace icv::fuzz
