@@ -8,6 +8,7 @@
 
 #include "bench/converters.h"
 #include "bench/inputs.h"
+#include "bench/johap92_rows.h"
 #include "bench/report.h"
 
 namespace icv::bench {
@@ -134,6 +135,7 @@ int main(int argc, char **argv) {
     for (size_t size : sizes)
         register_restore(size);
     register_per_call();
+    register_johap92_rows();
     table_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_table();

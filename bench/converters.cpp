@@ -15,9 +15,13 @@ namespace {
 
 }  // namespace
 
-module_converter::module_converter(const std::string &module_dir, int behaviour) {
+module_converter::module_converter(const std::string &module_dir, int behaviour)
+    : module_converter(module_dir, "UCS-2LE", "JOHAP92", behaviour) {}
+
+module_converter::module_converter(const std::string &module_dir, const char *fromcode,
+                                   const char *tocode, int behaviour) {
     icv_host_error err{};
-    module_ = icv_host_module_load("UCS-2LE", "JOHAP92", module_dir.c_str(), &err);
+    module_ = icv_host_module_load(fromcode, tocode, module_dir.c_str(), &err);
     if (module_ == nullptr) {
         std::fprintf(stderr, "bench: %s\n", err.message);
         std::exit(1);
@@ -71,7 +75,8 @@ bool module_converter::converts_identically(uint16_t unit) {
     return icv_host_convert(conv_, cip, &inleft, cop, &outleft) == 0 && inleft == 0;
 }
 
-system_converter::system_converter(const char *tocode) : cd_(iconv_open(tocode, "UCS-2LE")) {
+system_converter::system_converter(const char *tocode, const char *fromcode)
+    : cd_(iconv_open(tocode, fromcode)) {
     if (cd_ == reinterpret_cast<iconv_t>(-1))
         die(tocode, errno);
 }

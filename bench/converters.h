@@ -15,6 +15,9 @@ namespace icv::bench {
 class module_converter {
   public:
     module_converter(const std::string &module_dir, int behaviour);
+    // The module of another pair.
+    module_converter(const std::string &module_dir, const char *fromcode, const char *tocode,
+                     int behaviour);
     ~module_converter();
     module_converter(const module_converter &) = delete;
     module_converter &operator=(const module_converter &) = delete;
@@ -36,7 +39,7 @@ class module_converter {
 // The C library's own iconv(3).
 class system_converter {
   public:
-    explicit system_converter(const char *tocode);
+    explicit system_converter(const char *tocode, const char *fromcode = "UCS-2LE");
     ~system_converter();
     system_converter(const system_converter &) = delete;
     system_converter &operator=(const system_converter &) = delete;

@@ -5,8 +5,9 @@
 namespace icv::bench {
 namespace {
 
-constexpr const char *text_rows[] = {"mixed",   "ascii",      "hangul",
-                                     "symbols", "unmappable", "restore"};
+constexpr const char *text_rows[] = {"mixed",         "ascii",          "hangul",
+                                     "symbols",       "unmappable",     "restore",
+                                     "johap92-mixed", "johap92-hangul", "johap92-symbols"};
 constexpr size_t size_columns[] = {4 << 10, 64 << 10, 1 << 20, 16 << 20, 64 << 20};
 
 std::string size_name(size_t size) {
