@@ -1,9 +1,23 @@
+# The fast-path level named in FAST_PATH, as the name the pair bindings
+# read (ICV_FAST_PATH); an unknown name stops the configuration.
+function(icv_fast_path_level out name)
+  if(name STREQUAL "" OR name STREQUAL "ON")
+    set(name BEST)
+  endif()
+  set(known OFF SCALAR SSSE3 AVX2 BEST)
+  if(NOT name IN_LIST known)
+    message(FATAL_ERROR "FAST_PATH ${name}: not one of ${known}")
+  endif()
+  string(TOLOWER "${name}" level)
+  set(${out} ${level} PARENT_SCOPE)
+endfunction()
+
 # icv_add_module_code(<target> SOURCE <pair binding> [PLUGIN_PATH <path>]
-#                     [FAST_PATH ON|OFF|SSSE3|SSE2|SCALAR] [READS_JOHAP92])
+#                     [FAST_PATH OFF|SCALAR|SSSE3|AVX2|BEST] [READS_JOHAP92])
 #
 # Adds what every copy of the module carries to an existing library target:
-# the pair binding, the engine, the codecs and that copy's plug-in path and
-# run converter. icv_add_module uses it, and so does anything else that
+# the pair binding, the engine, the codecs, the fast paths and that copy's
+# plug-in path. icv_add_module uses it, and so does anything else that
 # embeds the module (the C library's iconv bridge). READS_JOHAP92 takes the
 # JOHAP92 codec that checks every code it reads and carries the full reverse
 # table, for a module whose source is JOHAP92.
@@ -16,45 +30,35 @@ function(icv_add_module_code target)
   if(NOT ARG_PLUGIN_PATH)
     set(ARG_PLUGIN_PATH "${ICV_TRANSLIT_PLUGIN_PATH}")
   endif()
-  if(NOT DEFINED ARG_FAST_PATH)
-    set(ARG_FAST_PATH ON)
-  endif()
-  if(ARG_FAST_PATH STREQUAL "SCALAR")
-    set(fast_path 2)
-  elseif(ARG_FAST_PATH STREQUAL "SSE2")
-    set(fast_path 3)
-  elseif(ARG_FAST_PATH STREQUAL "SSSE3")
-    set(fast_path 4)
-  elseif(ARG_FAST_PATH)
-    set(fast_path 1)
-  else()
-    set(fast_path 0)
-  endif()
+  icv_fast_path_level(level "${ARG_FAST_PATH}")
   target_sources(${target} PRIVATE
     ${ARG_SOURCE}
     ${PROJECT_SOURCE_DIR}/generic_iconv/translit_path.cpp
     $<TARGET_OBJECTS:icv_engine>
     $<TARGET_OBJECTS:icv_codecs>
-    $<TARGET_OBJECTS:${johap92_objects}>)
+    $<TARGET_OBJECTS:${johap92_objects}>
+    $<TARGET_OBJECTS:icv_fastpaths>)
   if(ARG_READS_JOHAP92)
     target_include_directories(${target} BEFORE PRIVATE ${ICV_GENERATED_DIR}/reading)
   endif()
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${ICV_GENERATED_DIR})
   target_compile_definitions(${target} PRIVATE
     ICV_TRANSLIT_PLUGIN_PATH="${ARG_PLUGIN_PATH}"
-    ICV_FAST_PATH=${fast_path})
+    ICV_FAST_PATH=${level})
   target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti)
   target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
 endfunction()
 
 # icv_add_module(<target> FROM <codeset> TO <codeset> SOURCE <pair binding>
-#                [PLUGIN_PATH <path>] [OUTPUT_DIRECTORY <dir>] [FAST_PATH ON|OFF|SSSE3|SSE2|SCALAR]
-#                [EXPORTS <data symbol>...] [READS_JOHAP92])
+#                [PLUGIN_PATH <path>] [OUTPUT_DIRECTORY <dir>]
+#                [FAST_PATH OFF|SCALAR|SSSE3|AVX2|BEST] [EXPORTS <data symbol>...]
+#                [READS_JOHAP92])
 #
 # Builds one conversion module: the pair binding, the engine and the codecs,
-# as FROM%TO.so with only the module's interface exported. FAST_PATH picks the
-# run converter: ON (the best SIMD the machine has), SSSE3, SSE2, SCALAR, or OFF
-# (character by character, the reference for tests). EXPORTS names the
+# as FROM%TO.so with only the module's interface exported. FAST_PATH names the
+# highest fast-path level the copy uses: BEST (the default: the widest the
+# processor has), AVX2, SSSE3, SCALAR (portable code only), or OFF (character
+# by character, the reference the tests check the others against). EXPORTS names the
 # constant data the module shows beside the entry points and the engine
 # functions; by default that of UCS-2LE to JOHAP92. READS_JOHAP92 as for
 # icv_add_module_code. A module built into the module folder is installed

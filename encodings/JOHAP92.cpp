@@ -8,6 +8,8 @@
 #include "encodings/encoding_common.h"
 #include "encodings/johap92_reading.h"
 #include "encodings/johap92_tables.h"
+#include "encodings/johap92_unit_codes.h"
+#include "generic_iconv/replacement_texts.h"
 
 namespace icv::johap92 {
 namespace {
@@ -86,7 +88,7 @@ uint32_t checked_value(uint32_t x) {
 int read_johap92_char(generic_iconv_state *st, const unsigned char *inbuf, size_t inbytesleft,
                       uint32_t *inc) {
     check(st != NULL && inbuf != NULL && inbytesleft != 0,
-          "st != NULL && inbuf != NULL && inbytesleft != 0");
+          "st != NULL && inbuf != NULL && inbytesleft != 0", "read_johap92_char");
     int ret_len = 1;
     if (checks_codes && inbuf[0] >= 0x80) {
         ret_len = checked_length(st, inbuf, inbytesleft);
@@ -103,7 +105,7 @@ int read_johap92_char(generic_iconv_state *st, const unsigned char *inbuf, size_
         }
         ret_len = 2;
     }
-    check(ret_len != 0, "ret_len != 0");
+    check(ret_len != 0, "ret_len != 0", "read_johap92_char");
     mb_to_inc(inbuf, static_cast<size_t>(ret_len), inc);
     return ret_len;
 }
@@ -146,13 +148,17 @@ int johap92_inc_to_ucs4(uint32_t *ucs4, size_t *ucs4_len, uint32_t x) {
     return 4;
 }
 
+// The generated unit lookup holds code_of() for every unit, the table
+// search included.
 int ucs4_to_johap92_inc(uint32_t *inc, const uint32_t *ucs4, size_t) {
-    const auto in_table = [](uint32_t u, uint32_t *code) { return search(utf2njh_tbl, u, code); };
-    return code_of(*ucs4, inc, in_table) ? 4 : 0;
-}
-
-int ascii_hex_to_int(uint32_t inc) {
-    return hex_digit_value(inc);
+    const uint32_t u = *ucs4;
+    if (u > 0xFFFF)
+        return 0;
+    const uint32_t code = code_of_unit(u);
+    if (code == 0 && u != 0)
+        return 0;
+    *inc = code;
+    return 4;
 }
 
 }  // namespace icv::johap92
@@ -166,7 +172,7 @@ extern "C" constinit const encoding_desc johap92_desc = {
     .non_id_prefix_len = byte_length(GENERIC_NON_ID_UCS4_REPLACE_PREFIX),
     .illegal_prefix = GENERIC_ILLEGAL_UCS4_REPLACE_PREFIX.data(),
     .illegal_prefix_len = byte_length(GENERIC_ILLEGAL_UCS4_REPLACE_PREFIX),
-    .hex_to_int = johap92::ascii_hex_to_int,
+    .hex_to_int = ascii_hex_to_int,
     .init_udata = nullptr,
     .save_udata = nullptr,
     .restore_udata = nullptr,

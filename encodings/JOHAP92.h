@@ -16,7 +16,6 @@ int output_johap92_char(generic_iconv_state *st, uint32_t inc, unsigned char *ou
                         size_t outbytesleft);
 int johap92_inc_to_ucs4(uint32_t *ucs4, size_t *ucs4_len, uint32_t inc);
 int ucs4_to_johap92_inc(uint32_t *inc, const uint32_t *ucs4, size_t ucs4_len);
-int ascii_hex_to_int(uint32_t inc);
 
 // The code of a Hangul syllable U+AC00..U+D7A3 by its three fields.
 constexpr uint32_t syllable_code(uint32_t u) {

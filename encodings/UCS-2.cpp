@@ -3,7 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "encodings/encoding_common.h"
+#include "generic_iconv/icv_assert.h"
+#include "generic_iconv/replacement_texts.h"
 
 namespace icv::ucs2 {
 namespace {
@@ -55,7 +56,7 @@ void set_endianness(uint32_t *word, const unsigned char *inbuf) {
 int read_ucs2_char(generic_iconv_state *st, const unsigned char *inbuf, size_t inbytesleft,
                    uint32_t *inc) {
     check(st != NULL && inbuf != NULL && inbytesleft != 0,
-          "st != NULL && inbuf != NULL && inbytesleft != 0");
+          "st != NULL && inbuf != NULL && inbytesleft != 0", "read_ucs2_char");
     if (inbytesleft < 2) {
         st->status = EINVAL;
         return 0;
@@ -111,15 +112,11 @@ int ucs2_inc_to_ucs4(uint32_t *ucs4, size_t *ucs4_len, uint32_t inc) {
 }
 
 int ucs4_to_ucs2_inc(uint32_t *inc, const uint32_t *ucs4, size_t ucs4_len) {
-    check(ucs4_len == sizeof(unsigned), "ucs4_len == sizeof(unsigned)");
+    check(ucs4_len == sizeof(unsigned), "ucs4_len == sizeof(unsigned)", "ucs4_to_ucs2_inc");
     if (is_illegal_unit(*ucs4))
         return 0;
     *inc = *ucs4;
     return 4;
-}
-
-int ascii_hex_to_int(uint32_t inc) {
-    return hex_digit_value(inc);
 }
 
 }  // namespace icv::ucs2
@@ -133,7 +130,7 @@ extern "C" constinit const encoding_desc ucs2le_desc = {
     .non_id_prefix_len = byte_length(GENERIC_NON_ID_UCS4_REPLACE_PREFIX),
     .illegal_prefix = GENERIC_ILLEGAL_UCS4_REPLACE_PREFIX.data(),
     .illegal_prefix_len = byte_length(GENERIC_ILLEGAL_UCS4_REPLACE_PREFIX),
-    .hex_to_int = ucs2::ascii_hex_to_int,
+    .hex_to_int = ascii_hex_to_int,
     .init_udata = ucs2::init_unicode_udata,
     .save_udata = nullptr,
     .restore_udata = nullptr,

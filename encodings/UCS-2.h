@@ -31,6 +31,5 @@ int output_ucs2_char(generic_iconv_state *st, uint32_t inc, unsigned char *outbu
                      size_t outbytesleft);
 int ucs2_inc_to_ucs4(uint32_t *ucs4, size_t *ucs4_len, uint32_t inc);
 int ucs4_to_ucs2_inc(uint32_t *inc, const uint32_t *ucs4, size_t ucs4_len);
-int ascii_hex_to_int(uint32_t inc);
 
 }  // namespace icv::ucs2

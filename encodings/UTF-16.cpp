@@ -72,7 +72,7 @@ template <byte_order order>
 int read_utf16_char(generic_iconv_state *st, const unsigned char *inbuf, size_t inbytesleft,
                     uint32_t *inc) {
     check(st != NULL && inbuf != NULL && inbytesleft != 0,
-          "st != NULL && inbuf != NULL && inbytesleft != 0");
+          "st != NULL && inbuf != NULL && inbytesleft != 0", "read_utf16_char");
     if (inbytesleft < 2) {
         st->status = EINVAL;
         return 0;
@@ -141,7 +141,7 @@ int output_utf16_char(generic_iconv_state *st, uint32_t inc, unsigned char *outb
 }  // namespace
 
 int ucs4_to_utf16_inc(uint32_t *inc, const uint32_t *ucs4, size_t ucs4_len) {
-    check(ucs4_len == sizeof(unsigned), "ucs4_len == sizeof(unsigned)");
+    check(ucs4_len == sizeof(unsigned), "ucs4_len == sizeof(unsigned)", "ucs4_to_utf16_inc");
     const uint32_t u = *ucs4;
     if (u > 0x10FFFF || u == 0xFFFE || u == 0xFFFF || unicode::is_surrogate(u))
         return 0;

@@ -28,7 +28,7 @@ constexpr bool is_character(uint32_t u) {
 int read_utf8_char(generic_iconv_state *st, const unsigned char *inbuf, size_t inbytesleft,
                    uint32_t *inc) {
     check(st != NULL && inbuf != NULL && inbytesleft != 0,
-          "st != NULL && inbuf != NULL && inbytesleft != 0");
+          "st != NULL && inbuf != NULL && inbytesleft != 0", "read_utf8_char");
     const unsigned lead = inbuf[0];
     if (lead < 0x80) {
         *inc = lead;
@@ -70,7 +70,7 @@ int output_utf8_char(generic_iconv_state *st, uint32_t inc, unsigned char *outbu
 }
 
 int ucs4_to_utf8_inc(uint32_t *inc, const uint32_t *ucs4, size_t ucs4_len) {
-    check(ucs4_len == sizeof(unsigned), "ucs4_len == sizeof(unsigned)");
+    check(ucs4_len == sizeof(unsigned), "ucs4_len == sizeof(unsigned)", "ucs4_to_utf8_inc");
     if (!is_character(*ucs4))
         return 0;
     *inc = *ucs4;

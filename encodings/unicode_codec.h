@@ -7,6 +7,7 @@
 #include "encodings/UCS-2.h"
 #include "encodings/encoding_common.h"
 #include "generic_iconv/generic_iconv.h"
+#include "generic_iconv/replacement_texts.h"
 
 namespace icv::unicode {
 
@@ -44,7 +45,7 @@ constexpr encoding_desc code_point_descriptor(const codec_operations &ops) {
         .non_id_prefix_len = byte_length(GENERIC_NON_ID_UCS4_REPLACE_PREFIX),
         .illegal_prefix = GENERIC_ILLEGAL_UCS4_REPLACE_PREFIX.data(),
         .illegal_prefix_len = byte_length(GENERIC_ILLEGAL_UCS4_REPLACE_PREFIX),
-        .hex_to_int = ucs2::ascii_hex_to_int,
+        .hex_to_int = ascii_hex_to_int,
         .init_udata = ops.init_udata,
         .save_udata = nullptr,
         .restore_udata = nullptr,

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <span>
 
-#include "encodings/encoding_common.h"
 #include "generic_iconv/engine_internal.h"
 #include "generic_iconv/icv_assert.h"
+#include "generic_iconv/replacement_texts.h"
 #include "generic_iconv/run_converter.h"
 
 namespace icv {
@@ -22,12 +22,14 @@ namespace {
 constexpr size_t ucs4_room = 8;           // UCS-4 values one character may map to
 constexpr size_t output_list_room = 128;  // target incs one character may produce
 constexpr size_t translit_room = 8;       // values a plug-in result may hold
+// Values past the room, filled with a guard the plug-in must leave alone.
+constexpr size_t translit_guard = 4;
+constexpr uint32_t translit_guard_value = 0xDEADBEEFu;
 constexpr size_t incs_per_shown_byte = 6;
 constexpr size_t max_shown_bytes = output_list_room / incs_per_shown_byte;
 constexpr size_t restorable_length = 6;  // prefix of 4, then two digits
 constexpr size_t prefix_length = 4;
 constexpr uint32_t restore_bits = ICV_ILLEGAL_RESTORE_HEX | ICV_NON_ID_RESTORE_HEX;
-constexpr char hex_digits[] = "0123456789ABCDEF";
 constexpr size_t failed = static_cast<size_t>(-1);
 
 // The caller's input pointer and count, output pointer and count.
@@ -116,9 +118,9 @@ size_t incs_to_incs(generic_iconv_state *st, std::span<const uint32_t> src, uint
         uint32_t ucs4[ucs4_room];
         size_t ucs4_len = 0;
         int ret_len = st->from_enc->inc_to_ucs4(ucs4, &ucs4_len, inc);
-        check(ret_len > 0, "ret_len > 0");
+        check(ret_len > 0, "ret_len > 0", "incs_to_incs");
         ret_len = st->to_enc->ucs4_to_inc(dst + total / sizeof(uint32_t), ucs4, ucs4_len);
-        check(ret_len > 0, "ret_len > 0");
+        check(ret_len > 0, "ret_len > 0", "incs_to_incs");
         total += static_cast<size_t>(ret_len) & ~size_t{3};
     }
     return total / sizeof(uint32_t);
@@ -134,14 +136,12 @@ bool flush_pending(generic_iconv_state *st, const buffers &b) {
 
 // ---- Hexadecimal replacement strings ----
 
-// A broken target is reported as the string builder's failure, in whose
-// name the caller is known.
-uint32_t map_one(generic_iconv_state *st, uint32_t ucs4,
-                 const char *caller = __builtin_FUNCTION()) {
+// A target that cannot host hexadecimal strings is reported as the string
+// builder's failure.
+uint32_t map_one(generic_iconv_state *st, uint32_t ucs4) {
     uint32_t inc = 0;
     const int len = st->to_enc->ucs4_to_inc(&inc, &ucs4, sizeof(uint32_t));
-    check(len == sizeof(unsigned), "len == sizeof(unsigned)", __builtin_FILE(), __builtin_LINE(),
-          caller);
+    check(len == sizeof(unsigned), "len == sizeof(unsigned)", "replace_with_hex_string");
     return inc;
 }
 
@@ -198,14 +198,20 @@ bool handle_illegal(generic_iconv_state *st, character &c) {
 
 // ---- Non-identical characters ----
 
-// The plug-in's result is outside input: a length beyond the 8 values or
-// not a whole number of values counts as a failed transliteration.
+// The plug-in's result is outside input: a length beyond the 8 values, not
+// a whole number of values, or values written past the room (the guard
+// changed) count as a failed transliteration.
 bool transliterate(generic_iconv_state *st, character &c) {
-    uint32_t result[translit_room];
+    uint32_t result[translit_room + translit_guard];
+    std::fill(result + translit_room, result + translit_room + translit_guard,
+              translit_guard_value);
     size_t result_len = failed;  // a plug-in that reports success must set it
-    if (st->transliterate(result, &result_len, c.ucs4, c.ucs4_len) == 0)
+    const int done = st->transliterate(result, &result_len, c.ucs4, c.ucs4_len);
+    const bool guard_kept = std::all_of(result + translit_room, std::end(result),
+                                        [](uint32_t v) { return v == translit_guard_value; });
+    if (done == 0 || !guard_kept)
         return false;
-    if (result_len > sizeof result || result_len % sizeof(uint32_t) != 0)
+    if (result_len > translit_room * sizeof(uint32_t) || result_len % sizeof(uint32_t) != 0)
         return false;
     size_t remaining = result_len;
     size_t slot = 0;
@@ -263,26 +269,26 @@ bool fits_string(const generic_iconv_state *st, const uint32_t *prefix, size_t k
 void toDecml(generic_iconv_state *st, const buffers &b) {
     const int i0 = st->from_enc->hex_to_int(st->pending[4]);
     const int i1 = st->from_enc->hex_to_int(st->pending[5]);
-    check(i0 != -1 && i1 != -1, "i0 != -1 && i1 != -1");
+    check(i0 != -1 && i1 != -1, "i0 != -1 && i1 != -1", "toDecml");
     *b.out() = static_cast<unsigned char>(i0 * 16 + i1);
     b.produce(1);
 }
 
-// Reads on from the held characters as long as they may begin a string.
-// True when no character broke the string (it is complete, or input ran out).
-bool extend_attempt(generic_iconv_state *st, const unsigned char *&pos, size_t &left) {
+// Reads on from the held characters as long as they may begin a string;
+// `taken` counts the input bytes of the characters accepted. True when no
+// character broke the string (it is complete, or input ran out).
+bool extend_attempt(generic_iconv_state *st, const buffers &b, size_t &taken) {
     const uint32_t *prefix = st->pending_count ? choose_prefix(st, st->pending[0]) : nullptr;
-    while (st->pending_count < restorable_length && left > 0) {
+    while (st->pending_count < restorable_length && taken < *b.inbytesleft) {
         uint32_t &slot = st->pending[st->pending_count];
-        const int r = read_one(st, pos, left, &slot);
+        const int r = read_one(st, b.in() + taken, *b.inbytesleft - taken, &slot);
         if (st->status != 0 || r <= 0)
             return false;
         if (st->pending_count == 0)
             prefix = choose_prefix(st, slot);
         if (prefix == nullptr || !fits_string(st, prefix, st->pending_count, slot))
             return false;
-        pos += r;
-        left -= static_cast<size_t>(r);
+        taken += static_cast<size_t>(r);
         ++st->pending_count;
     }
     return true;
@@ -290,12 +296,17 @@ bool extend_attempt(generic_iconv_state *st, const unsigned char *&pos, size_t &
 
 restore_outcome restore_hex(generic_iconv_state *st, const buffers &b) {
     const uint64_t held_before = st->pending_count;
-    const unsigned char *pos = b.in();
-    size_t left = *b.inbytesleft;
-    if (extend_attempt(st, pos, left)) {
-        b.consume(*b.inbytesleft - left);
-        if (st->pending_count < restorable_length)
+    size_t taken = 0;
+    if (extend_attempt(st, b, taken)) {
+        if (st->pending_count < restorable_length) {
+            // Characters stay held only when they used up the input exactly;
+            // a reader that claims more bytes than it had breaks that.
+            const size_t src_len = *b.inbytesleft - taken;
+            check(src_len == 0, "src_len == 0", "_generic_iconv");
+            b.consume(taken);
             return restore_outcome::held;
+        }
+        b.consume(taken);
         toDecml(st, b);
         st->pending_count = 0;
         return restore_outcome::restored;
@@ -348,8 +359,7 @@ void commit(generic_iconv_state *st, const character &c, const buffers &b) {
     st->char_bytes_len = 0;
     if (c.incomplete) {
         // Reported as a fault of the conversion call as a whole.
-        check(st->via_iconvstr, "st->via_iconvstr", __builtin_FILE(), __builtin_LINE(),
-              "_generic_iconv");
+        check(st->via_iconvstr, "st->via_iconvstr", "_generic_iconv");
         b.consume(*b.inbytesleft);
         return;
     }
@@ -358,8 +368,13 @@ void commit(generic_iconv_state *st, const character &c, const buffers &b) {
 
 // ---- Run converters ----
 
+bool keeps_marks(const encoding_desc *d) {
+    return d->save_udata != nullptr || d->restore_udata != nullptr;
+}
+
+// Runs skip the loop's save and restore steps, so codecs that need them get none.
 run_converter find_run_converter(const generic_iconv_state *st) {
-    if (st->from_wchar || st->to_wchar)
+    if (st->from_wchar || st->to_wchar || keeps_marks(st->from_enc) || keeps_marks(st->to_enc))
         return nullptr;
     for (const run_binding &binding : run_bindings())
         if (binding.from == st->from_enc && binding.to == st->to_enc)
@@ -371,8 +386,22 @@ uint32_t restore_stop(const generic_iconv_state *st, uint32_t bit, const uint32_
     return has(st, bit) ? prefix[0] : ICV_NO_OUTPUT_INC;
 }
 
+// How the loop would write a character the target lacks, where a run can
+// do the same without the loop: not for the plug-in, and not for a string
+// that would name bytes a codec left in char_bytes.
+non_identical_policy run_policy(const generic_iconv_state *st) {
+    if (has(st, ICV_NON_ID_DISCARD))
+        return non_identical_policy::discard;
+    if (has(st, ICV_NON_ID_REPLACE_HEX))
+        return st->char_bytes_len == 0 ? non_identical_policy::hex : non_identical_policy::leave;
+    if (has(st, ICV_NON_ID_TRANSLITERATE) && st->transliterate != nullptr)
+        return non_identical_policy::leave;
+    return non_identical_policy::replace;
+}
+
 // Converts what the pair's run converter can take; the characters it leaves
-// go through the loop one by one.
+// go through the loop one by one. The run commits only characters that the
+// loop would commit, so the loop's bookkeeping of a commit applies.
 void convert_run(generic_iconv_state *st, run_converter run, const buffers &b) {
     const run_request request{
         .in = b.in(),
@@ -380,12 +409,16 @@ void convert_run(generic_iconv_state *st, run_converter run, const buffers &b) {
         .out = b.out(),
         .outlen = *b.outbytesleft,
         .stop_incs = {restore_stop(st, ICV_ILLEGAL_RESTORE_HEX, st->from_enc->illegal_prefix),
-                      restore_stop(st, ICV_NON_ID_RESTORE_HEX, st->from_enc->non_id_prefix)},
-        .nul_is_plain = st->via_iconvstr == 0,
+                      restore_stop(st, ICV_NON_ID_RESTORE_HEX, st->from_enc->non_id_prefix),
+                      st->via_iconvstr ? 0u : ICV_NO_OUTPUT_INC},
+        .non_identical = run_policy(st),
+        .replacement = st->to_enc->non_id_chars,
+        .replacement_len = st->to_enc->non_id_chars_len,
     };
     const run_result done = run(st, request);
     if (done.consumed != 0)
         st->char_bytes_len = 0;
+    st->non_id_count += done.non_identical;
     b.consume(done.consumed);
     b.produce(done.produced);
 }
@@ -396,13 +429,17 @@ enum class loop_end { normal, failed_now };
 
 loop_end convert_characters(generic_iconv_state *st, const buffers &b) {
     const run_converter run = find_run_converter(st);
+    // The first character of a call is always the loop's: its read settles
+    // the source's private data before a run relies on it.
+    bool run_allowed = false;
     character c;
     do {
-        if (run != nullptr && st->pending_count == 0) {
+        if (run != nullptr && run_allowed && st->pending_count == 0) {
             convert_run(st, run, b);
             if (*b.inbytesleft == 0 || *b.outbytesleft == 0)
                 break;
         }
+        run_allowed = true;
         c.start(b.in());
         if (st->from_enc->save_udata)
             st->from_enc->save_udata(st->from_enc_udata);
@@ -410,10 +447,8 @@ loop_end convert_characters(generic_iconv_state *st, const buffers &b) {
             const restore_outcome outcome = restore_hex(st, b);
             if (outcome == restore_outcome::flush_failed)
                 return loop_end::failed_now;
-            if (outcome == restore_outcome::held) {
-                check(*b.inbytesleft == 0, "src_len == 0");
+            if (outcome == restore_outcome::held)
                 return loop_end::normal;
-            }
             if (outcome == restore_outcome::restored)
                 continue;
         }
@@ -540,12 +575,14 @@ using namespace icv;
 
 extern "C" int _generic_iconv_open(generic_iconv_state *st) {
     check(st != NULL && st->from_enc_udata == NULL && st->to_enc_udata == NULL,
-          "st != NULL && st->from_enc_udata == NULL && st->to_enc_udata == NULL");
-    check(!st->from_wchar || !st->to_wchar, "!st->from_wchar || !st->to_wchar");
+          "st != NULL && st->from_enc_udata == NULL && st->to_enc_udata == NULL",
+          "_generic_iconv_open");
+    check(!st->from_wchar || !st->to_wchar, "!st->from_wchar || !st->to_wchar",
+          "_generic_iconv_open");
     check(st->from_wchar ? (NULL != st->from_enc->read_wchar) : 1,
-          "st->from_wchar? (NULL != st->from_enc->read_wchar): 1");
+          "st->from_wchar? (NULL != st->from_enc->read_wchar): 1", "_generic_iconv_open");
     check(st->to_wchar ? (NULL != st->to_enc->output_wchar) : 1,
-          "st->to_wchar? (NULL != st->to_enc->output_wchar): 1");
+          "st->to_wchar? (NULL != st->to_enc->output_wchar): 1", "_generic_iconv_open");
     bool ok = true;
     if (st->from_enc->init_udata)
         ok = st->from_enc->init_udata(&st->from_enc_udata) > 0;

@@ -8,12 +8,11 @@ namespace icv {
 [[noreturn]] void assertion_failed(const char *expression, const char *file, unsigned line,
                                    const char *function) noexcept;
 
-// `expression` is the text reported, so callers spell the condition the way
-// the report should read. The builtins give the caller's plain function name
-// with both compilers we build with.
-inline void check(bool ok, const char *expression, const char *file = __builtin_FILE(),
-                  unsigned line = __builtin_LINE(),
-                  const char *function = __builtin_FUNCTION()) noexcept {
+// `expression` and `function` are written out at each check: they are what
+// the report names, whatever helper the check happens to stand in. The file
+// and line are those of the check itself.
+inline void check(bool ok, const char *expression, const char *function,
+                  const char *file = __builtin_FILE(), unsigned line = __builtin_LINE()) noexcept {
     if (!ok) [[unlikely]]
         assertion_failed(expression, file, line, function);
 }

@@ -1,10 +1,37 @@
 // Run converters: an optional bulk step that a codec pair may offer to the
-// engine. A run converter converts the longest run of characters that need
-// nothing but their plain mapping, and leaves every other character, and
-// every character whose output does not fit, to the per-character loop. What
-// it writes and consumes must be exactly what the loop would. The loop's
-// save_udata and restore_udata calls are not made for the characters of a
-// run, so only pairs whose codecs have neither may offer one.
+// engine (its fast path). A run converter converts the longest run of
+// characters it can take and leaves every other character to the
+// per-character loop. What it writes, consumes and counts must be exactly
+// what the loop would write, consume and count for the same characters.
+//
+// What the engine guarantees, so that no run converter has to mirror it:
+// - A run converter is only offered pairs whose codecs have neither
+//   save_udata nor restore_udata, and never with a wide mode on.
+// - It is called only after the loop has read a character in the same call,
+//   so the source's private data is as reading leaves it (a byte order is
+//   fixed); it is never called while the hex restorer holds characters.
+// - The engine commits what it reports: it moves the caller's pointers,
+//   adds `non_identical` to non_id_count and clears char_bytes_len when
+//   anything was consumed.
+// - The characters that need the loop's bookkeeping come as stop incs (the
+//   first characters of the hex strings being restored, NUL in one-shot
+//   calls) and as the non-identical policy `leave`.
+//
+// What a run converter must do:
+// - Consume and write whole characters only, each character's output all or
+//   nothing, never more than `outlen` bytes. Room past what it reports as
+//   produced is scratch, as it is for the loop's strings that do not fit.
+// - Leave to the loop: every character whose inc is a stop inc; every
+//   character that the loop would consume without output (a byte-order
+//   mark); every illegal or incomplete character; every character the
+//   target lacks unless `non_identical` says how to write it; every
+//   character whose output does not fit.
+// - Write a character the target lacks as the loop's non-identical policy
+//   would: `replace` the target incs in `replacement`, `discard` nothing,
+//   `hex` the hexadecimal string with the prefix "NI--" over the
+//   character's input bytes; and count each such character in
+//   `non_identical`.
+// - Change no field of the state and no private data.
 #pragma once
 
 #include <cstddef>
@@ -15,21 +42,37 @@
 
 namespace icv {
 
+// How a run converter may write a character that the target lacks.
+enum class non_identical_policy : uint8_t { leave, replace, discard, hex };
+
+// Room in stop_incs: the two restore prefixes and NUL.
+inline constexpr size_t run_stop_count = 3;
+
 struct run_request {
     const unsigned char *in;
     size_t inlen;
     unsigned char *out;
     size_t outlen;
-    // Source incs the loop must see (the first characters of the hex
-    // strings being restored); ICV_NO_OUTPUT_INC where unused.
-    uint32_t stop_incs[2];
-    // A NUL converts like any character, except in one-shot conversions.
-    bool nul_is_plain;
+    // Source incs the loop must see; ICV_NO_OUTPUT_INC where unused.
+    uint32_t stop_incs[run_stop_count];
+    non_identical_policy non_identical;
+    // For `replace`: target incs, `replacement_len` bytes of them.
+    const uint32_t *replacement;
+    size_t replacement_len;
+};
+
+// Why a run (or one kernel of a fast path) stopped.
+enum class run_stop : uint8_t {
+    input_end,  // everything given was converted
+    room,       // the next character's output does not fit
+    unit,       // the next character is one it does not take
 };
 
 struct run_result {
-    size_t consumed;
-    size_t produced;
+    size_t consumed;       // input bytes of the characters converted
+    size_t produced;       // output bytes written for them
+    size_t non_identical;  // characters among them the target lacks
+    run_stop why;
 };
 
 using run_converter = run_result (*)(generic_iconv_state *st, const run_request &request);

@@ -11,19 +11,20 @@ namespace icv::test {
 
 struct ucs2le_johap92_copies {
     loaded_module fast{ICV_TEST_MODULE_PATH};  // the best level the machine has
+    loaded_module avx2{ICV_AVX2_MODULE_PATH};
     loaded_module ssse3{ICV_SSSE3_MODULE_PATH};
-    loaded_module sse2{ICV_SSE2_MODULE_PATH};
     loaded_module scalar{ICV_SCALAR_MODULE_PATH};
     loaded_module reference{ICV_OFF_MODULE_PATH};
 
     std::vector<level_copy> levels() const {
-        return {{"best", &fast}, {"SSSE3", &ssse3}, {"SSE2", &sse2}, {"scalar", &scalar}};
+        return {{"best", &fast}, {"AVX2", &avx2}, {"SSSE3", &ssse3}, {"scalar", &scalar}};
     }
     // The levels that convert whole blocks, and where their blocks lie: the
-    // best level takes 16 units with AVX2 (8 without, so two of its blocks
-    // fit the same layout), SSSE3 8, and SSE2 16 ASCII units after 16 others.
+    // loop converts the first character of every call, then blocks start; the
+    // best and the AVX2 level take 16 units with AVX2 (8 without, so two of
+    // their blocks fit the same layout), SSSE3 8.
     std::vector<level_copy> vector_levels() const {
-        return {{"best", &fast, 0, 16}, {"SSSE3", &ssse3, 0, 8}, {"SSE2", &sse2, 16, 16}};
+        return {{"best", &fast, 1, 16}, {"AVX2", &avx2, 1, 16}, {"SSSE3", &ssse3, 1, 8}};
     }
 };
 

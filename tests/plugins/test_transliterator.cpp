@@ -8,14 +8,15 @@
 
 namespace {
 
-constexpr size_t result_room = 8;  // values the engine gives room for
+// The engine gives room for 8 values; a misbehaving answer writes up to 12.
+constexpr size_t most_written = 12;
 constexpr size_t length_not_stored = static_cast<size_t>(-1);
 
 struct behaviour {
     uint32_t character;
     int result;
     size_t value_count;  // values stored
-    std::array<uint32_t, result_room> values;
+    std::array<uint32_t, most_written> values;
     size_t reported_length;  // bytes, or length_not_stored
 };
 
@@ -29,6 +30,9 @@ constexpr behaviour behaviours[] = {
     {0x00E2, 1, 8, {'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a'}, 36},  // â: length too long
     {0x00E3, 1, 1, {'a'}, 6},                                      // ã: not whole values
     {0x00E4, 1, 1, {'a'}, length_not_stored},                      // ä: length left unset
+    // ê and ë: values written past the room, a length within it.
+    {0x00EA, 1, 9, {'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a'}, 32},
+    {0x00EB, 1, 12, {'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a'}, 4},
 };
 
 constinit std::atomic<size_t> calls{0};

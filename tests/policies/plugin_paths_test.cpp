@@ -57,6 +57,8 @@ TEST_F(TestPlugin, EachAnswerOfThePluginGivesItsOutputAndTheCharacterStaysCounte
         {"length beyond the eight values", 0x00E2, "?"},
         {"length not whole values", 0x00E3, "?"},
         {"success without a length", 0x00E4, "?"},
+        {"nine values written", 0x00EA, "?"},
+        {"twelve values written", 0x00EB, "?"},
     };
     open(ICV_NON_ID_TRANSLITERATE);
     for (const answer &a : answers) {

@@ -1,13 +1,13 @@
-// What the SIMD block converters share: the syllable arithmetic's constant
-// divisions and the shuffles that pack eight 1- or 2-byte results.
+// Constants of the vector kernels: the syllable arithmetic's divisions and
+// the shuffles that pack eight 1- or 2-byte results of one 128-bit lane.
+// Plain data only: the kernels are compiled for different instruction sets
+// and must share no function.
 #pragma once
 
-#include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
-namespace icv::blocks {
+namespace icv::fastpath::ucs2le_johap92 {
 
 inline constexpr uint32_t first_syllable = 0xAC00;
 inline constexpr uint32_t syllable_count = 11172;
@@ -37,32 +37,30 @@ inline constexpr divider by_588 = divider_for(588, syllable_count - 1);
 inline constexpr divider by_28 = divider_for(28, 587);
 static_assert(by_588.shift >= 0 && by_28.shift >= 0);
 
-// For each set of syllable lanes (bit k: lane k is a syllable): the shuffle
-// that keeps both bytes of a syllable lane and the low byte of an ASCII lane.
-using shuffle = std::array<uint8_t, 16>;
-constexpr std::array<shuffle, 256> make_shuffles() {
-    std::array<shuffle, 256> table{};
+// For each set of two-byte lanes among eight (bit k: lane k): the shuffle
+// that keeps both bytes of a two-byte lane and the high byte of another,
+// and the number of bytes that leaves.
+struct pack_table {
+    alignas(16) uint8_t shuffle[256][16];
+    uint8_t length[256];
+};
+
+constexpr pack_table make_pack_table() {
+    pack_table t{};
     for (unsigned mask = 0; mask < 256; ++mask) {
         size_t at = 0;
         for (unsigned lane = 0; lane < 8; ++lane) {
             if (mask & (1u << lane))
-                table[mask][at++] = static_cast<uint8_t>(2 * lane);
-            table[mask][at++] = static_cast<uint8_t>(2 * lane + 1);
+                t.shuffle[mask][at++] = static_cast<uint8_t>(2 * lane);
+            t.shuffle[mask][at++] = static_cast<uint8_t>(2 * lane + 1);
         }
+        t.length[mask] = static_cast<uint8_t>(at);
         while (at < 16)
-            table[mask][at++] = 0x80;
+            t.shuffle[mask][at++] = 0x80;
     }
-    return table;
+    return t;
 }
-inline constexpr std::array<shuffle, 256> shuffles = make_shuffles();
 
-// Bytes a block produces, for each set of syllable lanes.
-constexpr std::array<uint8_t, 256> make_lengths() {
-    std::array<uint8_t, 256> lengths{};
-    for (unsigned mask = 0; mask < 256; ++mask)
-        lengths[mask] = static_cast<uint8_t>(8 + std::popcount(mask));
-    return lengths;
-}
-inline constexpr std::array<uint8_t, 256> block_lengths = make_lengths();
+inline constexpr pack_table packing = make_pack_table();
 
-}  // namespace icv::blocks
+}  // namespace icv::fastpath::ucs2le_johap92

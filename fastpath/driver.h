@@ -1,0 +1,54 @@
+// The shape every pair's fast path shares: its widest vector kernel over
+// whole blocks; where the blocks stop at a character they do not take, the
+// scalar level over the rest of that block; then blocks again. Where the
+// blocks stop for want of input or room, the scalar level goes on to its own
+// stop. What neither takes is left to the character loop.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+
+#include "generic_iconv/run_converter.h"
+
+namespace icv::fastpath {
+
+// The part of `r` that `done` has not used.
+inline run_request rest_of(const run_request &r, const run_result &done) {
+    run_request rest = r;
+    rest.in += done.consumed;
+    rest.inlen -= done.consumed;
+    rest.out += done.produced;
+    rest.outlen -= done.produced;
+    return rest;
+}
+
+inline void add(run_result &total, const run_result &step) {
+    total.consumed += step.consumed;
+    total.produced += step.produced;
+    total.non_identical += step.non_identical;
+    total.why = step.why;
+}
+
+// `blocks` and `scalar` are kernels of one pair; `block_bytes` is the input
+// one block of `blocks` takes.
+inline run_result drive(generic_iconv_state *st, const run_request &r, run_converter blocks,
+                        run_converter scalar, size_t block_bytes) {
+    run_result total{0, 0, 0, run_stop::input_end};
+    for (;;) {
+        const run_result b = blocks(st, rest_of(r, total));
+        add(total, b);
+        run_request tail = rest_of(r, total);
+        const bool one_block = b.why == run_stop::unit;
+        if (one_block)
+            tail.inlen = std::min(tail.inlen, block_bytes);
+        const run_result s = scalar(st, tail);
+        add(total, s);
+        const bool block_done = one_block && s.why == run_stop::input_end && s.consumed != 0;
+        if (!block_done || total.consumed == r.inlen) {
+            total.why = total.consumed == r.inlen ? run_stop::input_end : s.why;
+            return total;
+        }
+    }
+}
+
+}  // namespace icv::fastpath

@@ -1,0 +1,11 @@
+// The levels a module copy's fast path is built with, chosen by name
+// (FAST_PATH in icv_add_module). A level is an upper bound: a machine that
+// lacks it runs the best level below it that it has, down to the portable
+// scalar level.
+#pragma once
+
+namespace icv::fastpath {
+
+enum class level { off, scalar, ssse3, avx2, best };
+
+}  // namespace icv::fastpath

@@ -1,0 +1,38 @@
+// Picks the widest kernel that the build allows and the processor has.
+#include "fastpath/driver.h"
+
+#include "fastpath/cpu_features.h"
+#include "fastpath/ucs2le_johap92/fast_path.h"
+#include "fastpath/ucs2le_johap92/kernels.h"
+
+namespace icv::fastpath::ucs2le_johap92 {
+#if defined(__x86_64__)
+namespace {
+
+// Shorter input than a block of the narrowest kernel: the scalar level.
+constexpr size_t short_input = ssse3_block_units * unit_bytes;
+
+}  // namespace
+#endif
+
+template <level max>
+run_result convert(generic_iconv_state *st, const run_request &r) {
+#if defined(__x86_64__)
+    if (max != level::scalar && r.inlen >= short_input) {
+        const cpu_features &cpu = this_cpu();
+        if ((max == level::avx2 || max == level::best) && cpu.avx2)
+            return drive(st, r, convert_blocks_avx2, convert_scalar, avx2_block_units * unit_bytes);
+        if (cpu.ssse3)
+            return drive(st, r, convert_blocks_ssse3, convert_scalar,
+                         ssse3_block_units * unit_bytes);
+    }
+#endif
+    return convert_scalar(st, r);
+}
+
+template run_result convert<level::scalar>(generic_iconv_state *, const run_request &);
+template run_result convert<level::ssse3>(generic_iconv_state *, const run_request &);
+template run_result convert<level::avx2>(generic_iconv_state *, const run_request &);
+template run_result convert<level::best>(generic_iconv_state *, const run_request &);
+
+}  // namespace icv::fastpath::ucs2le_johap92
