@@ -31,8 +31,9 @@ int overlong_final_l(generic_iconv_state *st, const unsigned char *in, size_t le
     return fake_source.read_char(st, in, left, inc);
 }
 
-int maps_to_two(uint32_t *incs, const uint32_t *ucs4, size_t) {
-    incs[0] = incs[1] = ucs4[0];
+// Claims two incs for one value (and stores the one there is room for).
+int claims_two(uint32_t *incs, const uint32_t *ucs4, size_t) {
+    incs[0] = ucs4[0];
     return 8;
 }
 
@@ -100,7 +101,7 @@ TEST(AssertionReports, NameExpressionSourceAndFunction) {
          }},
         {"len == sizeof(unsigned)", "generic_iconv", "replace_with_hex_string",
          [] {
-             const auto target = with(fake_target, [](auto &d) { d.ucs4_to_inc = maps_to_two; });
+             const auto target = with(fake_target, [](auto &d) { d.ucs4_to_inc = claims_two; });
              convert_once(fake_source, target, ICV_ILLEGAL_REPLACE_HEX, {fake_byte::illegal});
          }},
         {"i0 != -1 && i1 != -1", "generic_iconv", "toDecml",
