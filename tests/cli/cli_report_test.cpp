@@ -90,12 +90,20 @@ TEST(Verbose, CountsU_FEFFInsideTheTextAtEveryBufferSize) {
     EXPECT_EQ(icvconv_stdin({"-v"}, u({0xFEFF, 0x41})).err.find("U+FEFF"), std::string::npos);
 }
 
+// The hex string is split across reads; "IL-" is still held at the end.
 TEST(Verbose, DoesNotChangeTheOutput) {
-    const std::vector<std::string> args{"-c", "--restore-hex=illegal", "--buffer-size=3"};
+    const std::vector<std::string> args{"-c", "--restore-hex=illegal", "--buffer-size=4"};
     const std::string input = counted_input + u("IL--41 IL-");
     std::vector<std::string> verbose = args;
     verbose.push_back("-v");
-    EXPECT_EQ(icvconv_stdin(verbose, input).out, icvconv_stdin(args, input).out);
+    for (const std::vector<std::string> &a : {args, verbose}) {
+        const program_result r = icvconv_stdin(a, input);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.out,
+                  "\x88\x61"
+                  "A IL-")
+            << (a == verbose ? "with -v" : "without -v");
+    }
 }
 
 TEST(Progress, IsDrawnWhenAskedForAndEndsItsLine) {

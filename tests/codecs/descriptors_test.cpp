@@ -65,9 +65,33 @@ INSTANTIATE_TEST_SUITE_P(BothCodecs, Descriptor,
                                            codec{"JOHAP92", &johap92_desc}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Each open conversion gets a byte-order word of its own for the UCS-2 side,
+// unset until the first character is read, the one the reader then fixes;
+// the JOHAP92 side keeps nothing.
 TEST(DescriptorSlots, OnlyUcs2KeepsPrivateData) {
-    EXPECT_EQ(ucs2le_desc.init_udata, icv::ucs2::init_unicode_udata);
-    EXPECT_EQ(johap92_desc.init_udata, nullptr);
+    auto *const first = static_cast<generic_iconv_state *>(_icv_open());
+    auto *const second = static_cast<generic_iconv_state *>(_icv_open());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first->from_enc_udata, nullptr);
+    EXPECT_NE(first->from_enc_udata, second->from_enc_udata);
+    EXPECT_EQ(first->to_enc_udata, nullptr);
+    const auto word = [](const generic_iconv_state *st) {
+        return *static_cast<const uint32_t *>(st->from_enc_udata);
+    };
+    EXPECT_EQ(word(first), 0u);
+
+    const char input[] = {'\xFF', '\xFE', 'A', 0};  // a byte-order mark, then A
+    const char *in = input;
+    size_t inleft = sizeof input, outleft = 4;
+    char output[4];
+    char *out = output;
+    EXPECT_EQ(_icv_iconv(first, &in, &inleft, &out, &outleft), 0u);
+    EXPECT_EQ(std::string(output, out), "A");
+    EXPECT_NE(word(first) & icv::ucs2::endianness_set_field, 0u);
+    EXPECT_EQ(word(second), 0u) << "the conversions share their byte order";
+    _icv_close(first);
+    _icv_close(second);
 }
 
 }  // namespace

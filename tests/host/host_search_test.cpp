@@ -11,28 +11,32 @@ using namespace icv::test;
 
 namespace {
 
-TEST(ModulePath, AnExplicitPathWinsOverTheEnvironment) {
-    env_setting env(ICV_HOST_MODULE_PATH_ENV, "/from/env");
-    EXPECT_EQ(module_path_for("/explicit:/second"), "/explicit:/second");
-}
-
-TEST(ModulePath, TheEnvironmentWinsOverTheDefault) {
-    env_setting env(ICV_HOST_MODULE_PATH_ENV, "/from/env");
-    EXPECT_EQ(module_path_for(nullptr), "/from/env");
-    EXPECT_EQ(module_path_for(""), "/from/env");
-}
-
-// The library runs from the build tree here, so the default is the tree's
-// module folder.
-TEST(ModulePath, TheDefaultInTheBuildTreeIsItsModuleFolder) {
-    env_setting env(ICV_HOST_MODULE_PATH_ENV, nullptr);
-    EXPECT_EQ(module_path_for(nullptr), ICV_TEST_MODULE_DIR);
-    EXPECT_TRUE(icv::host::module::load("UCS-2LE", "JOHAP92"));
-}
-
-TEST(ModulePath, AnEmptyEnvironmentVariableMeansTheDefault) {
-    env_setting env(ICV_HOST_MODULE_PATH_ENV, "");
-    EXPECT_EQ(module_path_for(nullptr), ICV_TEST_MODULE_DIR);
+// An explicit path wins over the environment variable, which wins over the
+// default; an empty one stands for none. The library runs from the build
+// tree here, so the default is the tree's module folder.
+TEST(ModulePath, ExplicitThenEnvironmentThenTheDefault) {
+    struct row {
+        const char *explicit_path;
+        const char *environment;  // nullptr: unset
+        const char *expected;
+    };
+    const row rows[] = {
+        {"/explicit:/second", "/from/env", "/explicit:/second"},
+        {"/explicit", nullptr, "/explicit"},
+        {nullptr, "/from/env", "/from/env"},
+        {"", "/from/env", "/from/env"},
+        {nullptr, nullptr, ICV_TEST_MODULE_DIR},
+        {nullptr, "", ICV_TEST_MODULE_DIR},
+        {"", "", ICV_TEST_MODULE_DIR},
+    };
+    for (const row &r : rows) {
+        env_setting env(ICV_HOST_MODULE_PATH_ENV, r.environment);
+        EXPECT_EQ(module_path_for(r.explicit_path), r.expected)
+            << "explicit " << (r.explicit_path ? r.explicit_path : "(none)") << ", environment "
+            << (r.environment ? r.environment : "(unset)");
+    }
+    env_setting unset(ICV_HOST_MODULE_PATH_ENV, nullptr);
+    EXPECT_TRUE(icv::host::module::load("UCS-2LE", "JOHAP92")) << "through the default";
 }
 
 TEST(ModulePath, ResultIsCutToTheBufferButReportsTheWholeLength) {
