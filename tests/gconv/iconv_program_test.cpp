@@ -333,3 +333,59 @@ TEST(IconvProgram, ReportsJohap92FaultsAsTheCLibrarysOwnJohabStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// UTF-16 bytes of a text in either byte order, after a byte-order mark.
+bytes utf16_of(const code_points &text, bool big_endian) {
+    bytes b;
+    auto put = [&](char32_t unit) {
+        const auto high = static_cast<unsigned char>(unit >> 8);
+        const auto low = static_cast<unsigned char>(unit & 0xFF);
+        b.push_back(big_endian ? high : low);
+        b.push_back(big_endian ? low : high);
+    };
+    put(0xFEFF);
+    for (char32_t c : text) {
+        if (c <= 0xFFFF) {
+            put(c);
+            continue;
+        }
+        put(0xD800 + ((c - 0x10000) >> 10));
+        put(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+    return b;
+}
+
+// The C library's own UTF-16 and UTF-8 steps joined to the bridge give what
+// the modules for those sets give directly.
+TEST(IconvProgram, AgreesWithTheModulesForUtf16AndUtf8) {
+    std::vector<fixture> texts = fixtures_and_a_large_text(20260104);
+    texts.push_back({"beyond_the_bmp", {'A', 0x10000, 0x1F600, 0xAC00, 0x10FFFF, 'B'}});
+    for (const fixture &f : texts) {
+        SCOPED_TRACE(f.name);
+        // With a byte-order mark, since without one the C library reads this
+        // machine's byte order and the module big-endian.
+        for (const auto &[name, input] :
+             {std::pair{"UTF-16, little-endian", utf16_of(f.text, false)},
+              {"UTF-16, big-endian", utf16_of(f.text, true)}}) {
+            SCOPED_TRACE(name);
+            const bytes expected = module_output(input, 0, ICV_UTF16_MODULE_PATH);
+            const std::string file = write_temp_file("utf16-" + f.name, input);
+            const program_result r = iconv_program({"-f", "UTF-16", "-t", "JOHAP92"}, file);
+            EXPECT_EQ(r.exit_status, 0) << r.err;
+            EXPECT_TRUE(r.out == expected)
+                << r.out.size() << " bytes, expected " << expected.size();
+        }
+        if (f.name == "beyond_the_bmp")
+            continue;  // no UCS-2LE form to write JOHAP92 from
+        const bytes johap92 = module_output(ucs2le_of(f.text));
+        const bytes expected = module_output(johap92, 0, ICV_TO_UTF8_MODULE_PATH);
+        const std::string file = write_temp_file("utf8-" + f.name + ".johap92", johap92);
+        const program_result r = iconv_program({"-f", "JOHAP92", "-t", "UTF-8"}, file);
+        EXPECT_EQ(r.exit_status, 0) << r.err;
+        EXPECT_TRUE(r.out == expected) << r.out.size() << " bytes, expected " << expected.size();
+    }
+}
+
+}  // namespace
