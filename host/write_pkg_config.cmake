@@ -1,6 +1,7 @@
 # Writes the pkg-config file at install time, with the prefix the
-# installation uses. Included from the install script with ICV_PC_TEMPLATE,
-# ICV_PC_OUTPUT, ICV_PC_LIBDIR, ICV_PC_INCLUDEDIR and ICV_PC_VERSION set.
+# installation uses, straight into the installation (the build tree may not
+# be the installing user's to write). Included from the install script with
+# ICV_PC_TEMPLATE, ICV_PC_LIBDIR, ICV_PC_INCLUDEDIR and ICV_PC_VERSION set.
 cmake_path(SET pc_prefix NORMALIZE "${CMAKE_INSTALL_PREFIX}")
 string(REGEX REPLACE "(.)/$" "\\1" pc_prefix "${pc_prefix}")
 
@@ -20,4 +21,8 @@ function(pc_dir out dir)
 endfunction()
 pc_dir(pc_libdir "${ICV_PC_LIBDIR}")
 pc_dir(pc_includedir "${ICV_PC_INCLUDEDIR}")
-configure_file("${ICV_PC_TEMPLATE}" "${ICV_PC_OUTPUT}" @ONLY)
+cmake_path(APPEND pc_prefix "${ICV_PC_LIBDIR}" "pkgconfig" "johap92conv.pc" OUTPUT_VARIABLE pc_file)
+set(pc_file "$ENV{DESTDIR}${pc_file}")
+message(STATUS "Installing: ${pc_file}")
+configure_file("${ICV_PC_TEMPLATE}" "${pc_file}" @ONLY)
+list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${pc_file}")
