@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
             "NamedPairInAnyCase", {"-f", "ucs-2le", "-t", "johap92"}, u({0xAC00}), "\x88\x61"},
         output_case{"NulConvertsToAZeroByte", {}, u({0x41, 0, 0x42}), std::string("A\0B", 3)},
         output_case{"ByteOrderMarkIsDropped", {}, u({0xFEFF, 0x41}), "A"},
-        output_case{"UnmappableBecomesQuestionMark", {}, u({0xE9, 0x41}), "?A"},
+        output_case{"UnmappableReplaceIsQuiet", {"--unmappable=replace"}, u({0xE9, 0x41}), "?A"},
         output_case{"DashCDropsIllegalAndUnmappable",
                     {"-c"},
                     mixed,
@@ -56,17 +56,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "\x88\x61"
                     "AB"},
         output_case{"IllegalReplace",
-                    {"--illegal=replace"},
+                    {"--illegal=replace", "--unmappable=replace"},
                     mixed,
                     "\x88\x61"
                     "A??B"},
         output_case{"IllegalDiscard",
-                    {"--illegal=discard"},
+                    {"--illegal=discard", "--unmappable=replace"},
                     mixed,
                     "\x88\x61"
                     "A?B"},
         output_case{"IllegalHex",
-                    {"--illegal=hex"},
+                    {"--illegal=hex", "--unmappable=replace"},
                     mixed,
                     "\x88\x61"
                     "A?IL--00IL--D8B"},

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "10 bytes read, 2 bytes written, 2 characters without an identical "
                      "JOHAP92 character, 2 illegal characters handled"},
         verbose_case{"Replace",
-                     {"--illegal=replace"},
+                     {"--illegal=replace", "--unmappable=replace"},
                      "10 bytes read, 6 bytes written, 2 characters without an identical "
                      "JOHAP92 character, 2 illegal characters handled"},
         verbose_case{"Hex",
@@ -64,7 +64,7 @@ TEST(Verbose, CountsWithoutAPolicyUpToTheErrorAndSumsSeveralInputs) {
     const std::string a = dir.file("a.u", u({0xE9, 0x41}));
     const std::string b = dir.file("b.u", u({0xE9, 0xE9}));
     const program_result r = icvconv({"-v", a, b});
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 1);  // characters JOHAP92 lacks, and no policy chosen
     EXPECT_NE(r.err.find(a + ": 4 bytes read, 2 bytes written, 1 character without"),
               std::string::npos)
         << r.err;
@@ -156,7 +156,9 @@ TEST(List, ShowsEachConversionWithItsFile) {
     }
     EXPECT_NE(expected.find("UCS-2LE -> JOHAP92\t" + dir + "/UCS-2LE%JOHAP92.so\n"),
               std::string::npos);
-    EXPECT_EQ(r.out, expected);
+    // Then whether the transliteration plug-in is there, and where.
+    EXPECT_TRUE(r.out.starts_with(expected)) << r.out;
+    EXPECT_TRUE(r.out.substr(expected.size()).starts_with("transliteration plug-in: /")) << r.out;
 }
 
 // What the loader picks for a pair in any letter case is listed once, with
@@ -169,7 +171,10 @@ TEST(List, ShowsTheFileTheLoaderPicksForEveryPairOnce) {
     std::filesystem::copy_file(module, second.path() + "/UCS2LE%JOHAP92.so");
     const program_result r = icvconv({"-l", "--module-dir", first.path() + ":" + second.path()});
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.out, "UCS-2LE -> JOHAP92\t" + first.path() + "/ucs-2le%johap92.SO\n");
+    EXPECT_TRUE(r.out.starts_with("UCS-2LE -> JOHAP92\t" + first.path() +
+                                  "/ucs-2le%johap92.SO\n"
+                                  "transliteration plug-in: "))
+        << r.out;
     // ... and the file listed is the one that converts.
     const program_result converted =
         icvconv_stdin({"--module-dir", first.path() + ":" + second.path()}, u("ok"));

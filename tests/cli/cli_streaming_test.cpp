@@ -71,7 +71,9 @@ TEST(Buffers, ASplitCharacterIsCarriedOverAtEveryBoundary) {
     const std::string input =
         u({0xAC00, 0x41, 0x3000, 0xD7A3, 0xE9, 0xD800, 0x42, 0xE9, 0xE9, 0xDFFF, 0xAC01});
     for (const auto &options : std::initializer_list<std::vector<std::string>>{
-             {"-c"}, {"--illegal=hex", "--unmappable=hex", "-v"}, {"--illegal=replace", "-v"}})
+             {"-c"},
+             {"--illegal=hex", "--unmappable=hex", "-v"},
+             {"--illegal=replace", "--unmappable=replace", "-v"}})
         expect_same_output_for_every_buffer_size(input, options, 1);
 }
 

@@ -136,10 +136,10 @@ TEST(Fifo, AsInputIsReadToItsEndThroughShortReads) {
     for (int i = 0; i < 200; ++i)
         text += u({0xAC00, 'a', 0x3131, 0x00E9});
     std::thread writer = slow_writer(pipe.path(), text);
-    const program_result r = icvconv({pipe.path()});
+    const program_result r = icvconv({"--unmappable=replace", pipe.path()});
     writer.join();
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    const program_result from_file = icvconv({dir.file("in.u", text)});
+    const program_result from_file = icvconv({"--unmappable=replace", dir.file("in.u", text)});
     ASSERT_EQ(from_file.exit_code, 0);
     EXPECT_EQ(r.out, from_file.out);
 }

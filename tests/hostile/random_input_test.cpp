@@ -101,7 +101,8 @@ TEST(RandomInput, IcvconvWritesWhatTheModuleWritesAndReportsWhereItStopped) {
         const module_outcome expected = convert_whole(m, input, word);
         // One read for the whole file, so that hex strings are looked for as
         // the single call above looks for them.
-        const std::vector<std::string> options{"--behavior=" + hex(word), "--buffer-size=1048576"};
+        const std::vector<std::string> options{"-f", "UCS-2LE", "--behavior=" + hex(word),
+                                               "--buffer-size=1048576"};
 
         std::vector<std::string> to_stdout = options;
         to_stdout.push_back(file);
@@ -110,7 +111,11 @@ TEST(RandomInput, IcvconvWritesWhatTheModuleWritesAndReportsWhereItStopped) {
         EXPECT_EQ(r.out, expected.output);
         if (!expected.failed) {
             EXPECT_EQ(r.exit_code, 0) << r.err;
-            EXPECT_EQ(r.err, "");
+            // At most the note that the transliteration plug-in is missing.
+            const bool only_plug_in_note =
+                r.err.empty() || (r.err.starts_with("icvconv: the transliteration plug-in ") &&
+                                  r.err.find('\n') == r.err.size() - 1);
+            EXPECT_TRUE(only_plug_in_note) << r.err;
         } else {
             EXPECT_EQ(r.exit_code, 1);
             const std::string where =

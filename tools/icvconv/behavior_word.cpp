@@ -21,6 +21,7 @@ constexpr named_bits unmappable_policies[] = {
     {"discard", ICV_NON_ID_DISCARD},
     {"hex", ICV_NON_ID_REPLACE_HEX},
     {"translit", ICV_NON_ID_TRANSLITERATE},
+    {"stop", 0},  // icvconv stops at the first such character itself
 };
 constexpr named_bits restore_kinds[] = {
     {"illegal", ICV_ILLEGAL_RESTORE_HEX},
@@ -129,6 +130,13 @@ std::optional<std::string> behavior_choices::raw_word(std::string_view word,
                    other->source;
     raw_ = {static_cast<uint32_t>(value), text, std::string(source), false};
     return std::nullopt;
+}
+
+unmappable_mode behavior_choices::unmappable_choice() const {
+    if (unmappable_.value == "stop")
+        return unmappable_mode::stop;
+    const bool chosen = !unmappable_.source.empty() || !raw_.source.empty();
+    return chosen ? unmappable_mode::chosen : unmappable_mode::report;
 }
 
 uint32_t behavior_choices::word() const {

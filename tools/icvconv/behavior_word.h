@@ -13,6 +13,11 @@
 
 namespace icvconv {
 
+// What icvconv does about characters the target set lacks, beside the
+// module's own policy: say so and exit 1 when the user chose nothing, stop
+// at the first one, or keep quiet about the user's choice.
+enum class unmappable_mode { report, stop, chosen };
+
 class behavior_choices {
   public:
     // Each returns an error message, or nothing when the choice fits the
@@ -26,6 +31,7 @@ class behavior_choices {
     std::optional<std::string> drop_all(std::string_view source);
 
     uint32_t word() const;
+    unmappable_mode unmappable_choice() const;
 
     struct named_bits {
         std::string_view name;

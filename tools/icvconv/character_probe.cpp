@@ -4,10 +4,10 @@
 #include <cerrno>
 
 namespace icvconv {
-namespace {
 
-std::optional<probed_character> first_character(icv::host::conversion &conv,
-                                                std::span<const char> input, std::span<char> out) {
+std::optional<probed_character> convert_one_character(icv::host::conversion &conv,
+                                                      std::span<const char> input,
+                                                      std::span<char> out) {
     const size_t longest = std::min(input.size(), max_character_bytes);
     for (size_t k = 1; k <= longest; ++k) {
         const icv::host::step s = conv.convert(input.first(k), out);
@@ -23,8 +23,6 @@ std::optional<probed_character> first_character(icv::host::conversion &conv,
 // Bytes of a hexadecimal string for one shown byte at the most: six
 // characters of up to four bytes each.
 constexpr size_t hex_string_bytes = 6 * 4;
-
-}  // namespace
 
 // Written as a hexadecimal string the illegal character has output, so the
 // smallest room in which a call takes any input takes exactly that character.
@@ -62,7 +60,7 @@ std::optional<probed_character> convert_first_character(icv::host::conversion &c
     int arg = static_cast<int>(word);
     if (conv.control(ICV_SET_BEHAVIOR, arg) != 0)
         return std::nullopt;
-    const auto result = first_character(conv, input, out);
+    const auto result = convert_one_character(conv, input, out);
     arg = static_cast<int>(restore_word);
     conv.control(ICV_SET_BEHAVIOR, arg);
     return result;

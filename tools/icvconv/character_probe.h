@@ -20,6 +20,12 @@ struct probed_character {
     size_t non_identical = 0;
 };
 
+// Converts the first character of `input` into `out`; nothing when the
+// module takes no whole character.
+std::optional<probed_character> convert_one_character(icv::host::conversion &conv,
+                                                      std::span<const char> input,
+                                                      std::span<char> out);
+
 // Converts the first character of `input` into `out` with the behaviour word
 // `word`, then sets the word back to `restore_word`. Nothing when the module
 // refuses (no control requests, or the character is not handled).

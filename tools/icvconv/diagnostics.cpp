@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "tools/icvconv/unicode_forms.h"
+
 namespace icvconv {
 
 std::string hex_bytes(std::span<const char> bytes) {
@@ -22,22 +24,13 @@ std::string hex_bytes(std::span<const char> bytes) {
 
 namespace {
 
-// The length of the well-formed UTF-8 sequence at the start of `text`, or 0.
-size_t utf8_sequence_length(std::string_view text) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    const size_t length = lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
-    if (length == 0 || text.size() < length)
-        return 0;
-    for (size_t i = 1; i < length; ++i)
-        if ((byte(i) & 0xC0) != 0x80)
-            return 0;
-    const unsigned char second = byte(1);
-    const bool overlong_or_surrogate =
-        (lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
-        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F);
-    const bool c1_control = (lead == 0xC2 && second < 0xA0);
-    return overlong_or_surrogate || c1_control ? 0 : length;
+// The length of a well-formed UTF-8 sequence at the start of `text` that
+// is not a C1 control, or 0.
+size_t printable_sequence_length(std::string_view text) {
+    const size_t length = utf8_sequence_length(text);
+    const bool c1_control = length == 2 && static_cast<unsigned char>(text[0]) == 0xC2 &&
+                            static_cast<unsigned char>(text[1]) < 0xA0;
+    return c1_control ? 0 : length;
 }
 
 void append_escaped(std::string &out, unsigned char b) {
@@ -63,7 +56,7 @@ std::string printable(std::string_view text) {
     out.reserve(text.size());
     while (!text.empty()) {
         const auto b = static_cast<unsigned char>(text[0]);
-        const size_t sequence = b >= 0x80 ? utf8_sequence_length(text) : 0;
+        const size_t sequence = b >= 0x80 ? printable_sequence_length(text) : 0;
         if (b >= 0x20 && b < 0x7F)
             out += text[0];
         else if (sequence != 0)

@@ -1,7 +1,5 @@
 #include "tools/icvconv/exact_counter.h"
 
-#include <cerrno>
-
 #include "tools/icvconv/behavior_word.h"
 
 namespace icvconv {
@@ -30,8 +28,7 @@ std::optional<exact_counter> exact_counter::open(const icv::host::module &module
         main = module.open(static_cast<int>(run_word), &err);
     if (!main)
         return std::nullopt;
-    return exact_counter(word, run_word, counts_illegal, module.open(static_cast<int>(run_word)),
-                         source_set);
+    return exact_counter(word, run_word, counts_illegal, source_set);
 }
 
 std::optional<probed_character> exact_counter::apply_illegal_policy(icv::host::conversion &main,
@@ -40,35 +37,6 @@ std::optional<probed_character> exact_counter::apply_illegal_policy(icv::host::c
     if (run_word_ == word_)
         return std::nullopt;
     return convert_first_character(main, input, out, word_, run_word_);
-}
-
-uint64_t exact_counter::recover(std::span<const char> committed, std::span<char> scratch,
-                                bool &exact) {
-    if (!shadow_) {
-        exact = false;
-        return 0;
-    }
-    // Starts afresh: nothing held back from an earlier run.
-    shadow_.flush(scratch);
-    uint64_t total = 0;
-    while (!committed.empty()) {
-        const icv::host::step s = shadow_.convert(committed, scratch);
-        committed = committed.subspan(s.read);
-        if (s.ok()) {
-            total += s.result;
-            if (s.read == 0)
-                break;
-            continue;
-        }
-        // Lost again; go on with whatever is left, or give up on no progress.
-        if (s.read > 0)
-            exact = false;
-        if (s.error != E2BIG || s.read == 0) {
-            exact = false;
-            break;
-        }
-    }
-    return total;
 }
 
 }  // namespace icvconv

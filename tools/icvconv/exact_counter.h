@@ -1,9 +1,8 @@
 // What -v needs beyond the module's own results: the module counts only the
-// characters without an identical target character, and only in calls that
-// succeed. The counter applies the illegal-input policy itself, one
-// character at a time, so that it can count those characters, and converts
-// the input of a failed call again on a second conversion whose output is
-// thrown away, so that the lost count is found again. Created only for -v.
+// characters without an identical target character. The counter applies the
+// illegal-input policy itself, one character at a time, so that it can
+// count those characters, and counts U+FEFF inside the text, which the
+// module drops. Created only for -v.
 #pragma once
 
 #include <cstdint>
@@ -39,11 +38,6 @@ class exact_counter {
                                                          std::span<const char> input,
                                                          std::span<char> out) const;
 
-    // The count for `committed`, a run of whole characters whose call failed,
-    // using `scratch` for the output. `exact` becomes false when it cannot
-    // be told.
-    uint64_t recover(std::span<const char> committed, std::span<char> scratch, bool &exact);
-
     // U+FEFF inside an input, which the module drops without counting:
     // start_input before the first bytes, then every read in order.
     void start_input() { marks_ = inner_mark_counter(source_set_); }
@@ -52,18 +46,16 @@ class exact_counter {
 
   private:
     exact_counter(uint32_t word, uint32_t run_word, bool counts_illegal,
-                  icv::host::conversion shadow, std::string_view source_set)
+                  std::string_view source_set)
         : word_(word),
           run_word_(run_word),
           counts_illegal_(counts_illegal),
-          shadow_(std::move(shadow)),
           source_set_(source_set),
           marks_(source_set) {}
 
     uint32_t word_;      // what the user asked for
     uint32_t run_word_;  // what the conversions run with
     bool counts_illegal_;
-    icv::host::conversion shadow_;  // empty: nothing can be recovered
     std::string source_set_;
     inner_mark_counter marks_;
 };

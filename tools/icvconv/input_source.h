@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace icvconv {
 
@@ -21,11 +22,16 @@ class input_source {
     // nothing with `error` set.
     std::optional<size_t> read(std::span<char> into, std::string &error);
 
+    // The first `n` bytes (fewer at the end of a short input), read ahead
+    // and given again by read(); only before the first read.
+    std::optional<std::span<const char>> peek(size_t n, std::string &error);
+
     const std::string &name() const { return name_; }
     // The size of a regular file, for the progress bar.
     std::optional<uint64_t> size() const { return size_; }
 
   private:
+    std::optional<size_t> read_fd(std::span<char> into, std::string &error);
     input_source(int fd, bool owned, std::string name, std::optional<uint64_t> size)
         : fd_(fd), owned_(owned), name_(std::move(name)), size_(size) {}
 
@@ -33,6 +39,8 @@ class input_source {
     bool owned_;
     std::string name_;
     std::optional<uint64_t> size_;
+    std::vector<char> ahead_;  // peeked bytes not yet read
+    size_t ahead_pos_ = 0;
 };
 
 }  // namespace icvconv

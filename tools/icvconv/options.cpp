@@ -26,7 +26,7 @@ enum long_only : int {
     opt_buffer_size,  // not in --help: lets tests shrink the buffers
 };
 
-constexpr char short_options[] = ":f:t:o:clv";
+constexpr char short_options[] = ":f:t:o:clvh";
 
 constexpr option long_options[] = {
     {"from-code", required_argument, nullptr, 'f'},
@@ -105,6 +105,7 @@ class reader {
         settings &s = result.options;
         if (from)
             s.fromcode = *from;
+        s.from_given = from.has_value();
         target_codeset target{s.tocode};
         if (to)
             check(parse_target(*to, target));
@@ -114,6 +115,8 @@ class reader {
         if (target.ignore)
             check(choices.drop_all("//IGNORE"));
         s.behavior = choices.word();
+        s.unmappable = choices.unmappable_choice();
+        s.translit = (s.behavior & ICV_NON_ID_TRANSLITERATE) != 0;
         s.output_file = out;
         s.module_dir = dir;
         if (s.list && result.what == action::convert) {
@@ -170,6 +173,7 @@ constexpr option_handler handlers[] = {
     {opt_progress, [](reader &r, const char *) { r.progress(progress_mode::on); }},
     {opt_no_progress, [](reader &r, const char *) { r.progress(progress_mode::off); }},
     {opt_help, [](reader &r, const char *) { r.help = true; }},
+    {'h', [](reader &r, const char *) { r.help = true; }},
     {opt_version, [](reader &r, const char *) { r.version = true; }},
     {opt_buffer_size, [](reader &r, const char *arg) { r.buffer_size(arg); }},
 };

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/icvconv/behavior_word.h"
+
 namespace icvconv {
 
 enum class progress_mode { automatic, on, off };
@@ -16,8 +18,11 @@ inline constexpr size_t max_buffer_size = 16 * 1024 * 1024;
 
 struct settings {
     std::string fromcode = "UCS-2LE";
+    bool from_given = false;  // without -f the input's first bytes are looked at
     std::string tocode = "JOHAP92";
     uint32_t behavior = 0;
+    unmappable_mode unmappable = unmappable_mode::report;
+    bool translit = false;  // the plug-in was asked for
     std::optional<std::string> output_file;
     std::optional<std::string> module_dir;
     std::vector<std::string> inputs;  // "-" is standard input; never empty

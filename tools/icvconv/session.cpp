@@ -1,13 +1,18 @@
 #include "tools/icvconv/session.h"
 
+#include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "johap92conv/icv_host.hpp"
 #include "tools/icvconv/behavior_word.h"
 #include "tools/icvconv/diagnostics.h"
+#include "tools/icvconv/input_guess.h"
 #include "tools/icvconv/input_source.h"
 #include "tools/icvconv/output_sink.h"
 #include "tools/icvconv/progress_bar.h"
@@ -17,35 +22,106 @@
 namespace icvconv {
 namespace {
 
+// Where modules look for the plug-in (a build setting).
+constexpr const char *translit_plugin_path = ICV_TRANSLIT_PLUGIN_PATH;
+
 const char *module_dir_of(const settings &s) {
     return s.module_dir ? s.module_dir->c_str() : nullptr;
 }
 
-// The open conversion a run needs, and with -v the counter beside it.
-struct conversions {
-    icv::host::conversion main;
-    std::optional<exact_counter> counter;
-};
-
-// The source set as the module's file names it: FROM%TO.so.
-std::string source_set_of(const icv::host::module &module) {
+// A pair's part of the file name FROM%TO.so, as the module's file names it.
+std::string set_of(const icv::host::module &module, bool target) {
     std::string_view file = module.file();
     file.remove_prefix(std::min(file.size(), file.rfind('/') + 1));
-    return std::string(file.substr(0, file.find('%')));
+    const size_t sep = std::min(file.find('%'), file.size());
+    if (!target)
+        return std::string(file.substr(0, sep));
+    file.remove_prefix(std::min(file.size(), sep + 1));
+    return std::string(file.substr(0, file.rfind('.')));
 }
 
-std::optional<conversions> open_conversions(const icv::host::module &module, const settings &s) {
-    conversions c;
-    icv_host_error err{};
-    if (s.verbose)
-        c.counter = exact_counter::open(module, s.behavior, source_set_of(module), c.main, err);
-    else
-        c.main = module.open(static_cast<int>(s.behavior), &err);
-    if (!c.main) {
-        print_message(err.message);
-        return std::nullopt;
+// Everything the conversion of inputs in one source set needs.
+struct pipeline {
+    icv::host::module module;
+    icv::host::conversion main;
+    std::optional<exact_counter> counter;     // -v only
+    std::optional<shadow_conversion> shadow;  // where counts are told
+    std::unique_ptr<stream_converter> converter;
+};
+
+// The sets that exist, for a name that does not.
+std::string known_sets_hint(const settings &s, const std::string &from, const std::string &to) {
+    std::set<std::string> sets;
+    const auto collect = [](const char *f, const char *t, const char *, void *user) {
+        static_cast<std::set<std::string> *>(user)->insert({f, t});
+        return 0;
+    };
+    icv_host_list_modules(s.module_dir ? s.module_dir->c_str() : nullptr, collect, &sets, nullptr);
+    if (sets.empty())
+        return {};
+    std::string unknown;
+    for (const std::string &name : {from, to}) {
+        const bool known = std::any_of(sets.begin(), sets.end(), [&](const std::string &k) {
+            return strcasecmp(k.c_str(), name.c_str()) == 0;
+        });
+        if (!known)
+            unknown = name;
     }
-    return c;
+    if (unknown.empty())
+        return {};
+    std::string list;
+    for (const std::string &name : sets)
+        list += (list.empty() ? "" : ", ") + name;
+    return "; there is no set " + unknown + ", the sets are " + list +
+           " (JOHAP92 is KS X 1001:1992 Johab; see icvconv -l)";
+}
+
+std::unique_ptr<pipeline> open_pipeline(const settings &s, const std::string &from) {
+    auto p = std::make_unique<pipeline>();
+    icv_host_error err{};
+    p->module = icv::host::module::load(from.c_str(), s.tocode.c_str(), module_dir_of(s), &err);
+    if (!p->module) {
+        print_message(err.message + (err.code == ENOENT ? known_sets_hint(s, from, s.tocode) : ""));
+        return nullptr;
+    }
+    if (s.verbose)
+        print_message(std::string("using module ") + p->module.file());
+    converter_setup setup;
+    setup.word = s.behavior;
+    setup.source_set = set_of(p->module, false);
+    setup.target_set = set_of(p->module, true);
+    setup.unmappable = s.unmappable;
+    setup.read_size = s.buffer_size;
+    if (s.verbose)
+        p->counter = exact_counter::open(p->module, s.behavior, setup.source_set, p->main, err);
+    else
+        p->main = p->module.open(static_cast<int>(s.behavior), &err);
+    if (!p->main) {
+        print_message(err.message);
+        return nullptr;
+    }
+    const uint32_t run_word = p->counter ? p->counter->run_word() : s.behavior;
+    if (s.verbose || s.unmappable != unmappable_mode::chosen)
+        p->shadow.emplace(p->module.open(static_cast<int>(run_word)));
+    setup.counter = p->counter ? &*p->counter : nullptr;
+    setup.shadow = p->shadow ? &*p->shadow : nullptr;
+    p->converter = std::make_unique<stream_converter>(p->main, std::move(setup));
+    return p;
+}
+
+// "5 characters have no JOHAP92 character and were written as "?", the
+// first U+00E9 at byte offset 6; ...": the default policy, said once per input.
+std::string unmappable_report(const std::string &name, const file_outcome &o,
+                              const std::string &target) {
+    const uint64_t n = o.counts.non_identical;
+    std::string line = name + ": " + (o.counts.non_identical_exact ? "" : "at least ") +
+                       std::to_string(n) +
+                       (n == 1 ? " character has no " : " characters have no ") + target +
+                       " character and " + (n == 1 ? "was" : "were") + " written as \"?\"";
+    if (o.first_unmappable)
+        line += std::string(n == 1 ? ": " : ", the first ") + o.first_unmappable->what +
+                " at byte offset " + std::to_string(o.first_unmappable->offset);
+    return line + "; choose --unmappable=... or -c";
 }
 
 std::unique_ptr<progress_bar> progress_for(const settings &s, const input_source &in) {
@@ -67,52 +143,117 @@ std::optional<output_sink> open_output(const settings &s) {
 
 }  // namespace
 
-run_result convert_inputs(const settings &s) {
-    icv_host_error err{};
-    const auto module =
-        icv::host::module::load(s.fromcode.c_str(), s.tocode.c_str(), module_dir_of(s), &err);
-    if (!module) {
-        print_message(err.message);
-        return {exit_failure};
+namespace {
+
+// The pipelines of a run, one per source set, opened when first needed.
+class pipelines {
+  public:
+    explicit pipelines(const settings &s) : s_(s) {}
+
+    pipeline *for_set(const std::string &from) {
+        auto &p = open_[from];
+        if (!p)
+            p = open_pipeline(s_, from);
+        return p.get();
     }
-    if (s.verbose)
-        print_message(std::string("using module ") + module.file());
-    auto conv = open_conversions(module, s);
-    if (!conv)
+
+  private:
+    const settings &s_;
+    std::map<std::string, std::unique_ptr<pipeline>> open_;
+};
+
+// What is looked at of an input given without -f.
+constexpr size_t first_block_size = 64 * 1024;
+
+// The set of an input: -f, or what its first bytes tell; nothing (with the
+// reason said) when the input must not be converted.
+std::optional<std::string> source_set_for(const settings &s, input_source &in,
+                                          exit_status &status) {
+    if (s.from_given)
+        return s.fromcode;
+    std::string error;
+    const auto start = in.peek(first_block_size, error);
+    if (!start) {
+        print_message(error);
+        status = exit_failure;
+        return std::nullopt;
+    }
+    const guessed_source guess = guess_source_set(*start);
+    if (!guess.refusal.empty()) {
+        print_message(in.name() + ": " + guess.refusal);
+        status = exit_conversion_error;
+        return std::nullopt;
+    }
+    if (s.verbose && !guess.reason.empty())
+        print_message(in.name() + ": " + guess.reason);
+    return guess.set;
+}
+
+void say_if_plug_in_missing(const settings &s) {
+    if (s.translit && access(translit_plugin_path, R_OK) != 0)
+        print_message(std::string("the transliteration plug-in ") + translit_plugin_path +
+                      " is not installed: characters the target set lacks are written as \"?\"");
+}
+
+}  // namespace
+
+run_result convert_inputs(const settings &s) {
+    pipelines all(s);
+    // Without -f the first input decides; with it, a missing module is
+    // found before anything is opened.
+    if (s.from_given && all.for_set(s.fromcode) == nullptr)
         return {exit_failure};
+    say_if_plug_in_missing(s);
     auto out = open_output(s);
     if (!out)
         return {exit_failure};
-
-    stream_converter converter(conv->main, s.behavior, conv->counter ? &*conv->counter : nullptr,
-                               s.buffer_size);
+    // With -o any failure leaves the target as it was; to standard output,
+    // an input that cannot be read is skipped and the others converted.
+    const bool skip_unreadable = !s.output_file;
+    exit_status status = exit_success;
     conversion_counts total;
+    std::string target_set = s.tocode;
     for (const std::string &path : s.inputs) {
         std::string error;
         auto in = input_source::open(path, error);
         if (!in) {
             print_message(error);
-            return {exit_failure};
+            if (!skip_unreadable)
+                return {exit_failure};
+            status = exit_failure;
+            continue;
         }
+        exit_status guess_status = exit_success;
+        const auto from = source_set_for(s, *in, guess_status);
+        if (!from)
+            return {guess_status};
+        pipeline *p = all.for_set(*from);
+        if (p == nullptr)
+            return {exit_failure};
+        target_set = set_of(p->module, true);
         const auto progress = progress_for(s, *in);
-        const file_outcome outcome = converter.convert(*in, *out, progress.get());
+        const file_outcome outcome = p->converter->convert(*in, *out, progress.get());
         total.add(outcome.counts);
         if (outcome.broken_pipe)
             return {exit_failure, true};
         if (outcome.status != exit_success)
             print_message(outcome.message);
         if (s.verbose)
-            print_message(verbose_line(in->name(), outcome.counts, s.tocode));
+            print_message(verbose_line(in->name(), outcome.counts, target_set));
         if (outcome.status != exit_success)
             return {outcome.status};
+        if (s.unmappable == unmappable_mode::report && outcome.counts.non_identical != 0) {
+            print_message(unmappable_report(in->name(), outcome, target_set));
+            status = std::max(status, exit_conversion_error);
+        }
     }
     if (!out->commit()) {
         print_message(out->error());
         return {exit_failure, out->error_number() == EPIPE};
     }
     if (s.verbose && s.inputs.size() > 1)
-        print_message(verbose_line("total", total, s.tocode));
-    return {exit_success};
+        print_message(verbose_line("total", total, target_set));
+    return {status};
 }
 
 exit_status list_modules(const settings &s) {
@@ -135,6 +276,9 @@ exit_status list_modules(const settings &s) {
         print_message(std::string("no conversion modules found in ") + path);
         return exit_failure;
     }
+    const bool present = access(translit_plugin_path, R_OK) == 0;
+    write_text(std::string("transliteration plug-in: ") + translit_plugin_path +
+               (present ? " (present)\n" : " (not installed)\n"));
     return exit_success;
 }
 

@@ -6,6 +6,7 @@
 #include "tools/icvconv/behavior_word.h"
 #include "tools/icvconv/character_probe.h"
 #include "tools/icvconv/diagnostics.h"
+#include "tools/icvconv/unicode_forms.h"
 
 namespace icvconv {
 namespace {
@@ -20,13 +21,13 @@ constexpr size_t output_margin = 1024;
 
 }  // namespace
 
-stream_converter::stream_converter(icv::host::conversion &conv, uint32_t word,
-                                   exact_counter *counter, size_t read_size)
+stream_converter::stream_converter(icv::host::conversion &conv, converter_setup setup)
     : conv_(conv),
-      run_word_(counter != nullptr ? counter->run_word() : word),
-      counter_(counter),
-      read_size_(read_size),
-      in_(carry_room + read_size),
+      setup_(std::move(setup)),
+      run_word_(setup_.counter != nullptr ? setup_.counter->run_word() : setup_.word),
+      counter_(setup_.counter),
+      read_size_(setup_.read_size),
+      in_(carry_room + read_size_),
       out_(output_per_input_byte * in_.size() + output_margin) {}
 
 // The first failure is the one reported.
@@ -75,17 +76,62 @@ bool stream_converter::flush_output() {
     return true;
 }
 
-void stream_converter::recover_count(size_t start, size_t length) {
-    if (length == 0)
-        return;
+// The count of a failed call over `length` bytes from `start`.
+uint64_t stream_converter::recover_count(size_t start, size_t length, bool wrote_question_mark) {
     conversion_counts &counts = result_.counts;
+    if (length == 0)
+        return 0;
     if (counter_ == nullptr) {
+        // Without -v only the count of the default policy is told, and a call
+        // that wrote no "?" had nothing to count.
+        if (setup_.unmappable == unmappable_mode::chosen) {
+            counts.non_identical_exact = false;
+            return 0;
+        }
+        if (!wrote_question_mark)
+            return 0;
+    }
+    if (setup_.shadow == nullptr) {
         counts.non_identical_exact = false;
-        return;
+        return 0;
     }
     // The scratch room is what is free after the pending output.
-    counts.non_identical +=
-        counter_->recover({in_.data() + start, length}, free_output(), counts.non_identical_exact);
+    const uint64_t n = setup_.shadow->recover({in_.data() + start, length}, free_output(),
+                                              counts.non_identical_exact);
+    counts.non_identical += n;
+    return n;
+}
+
+// A call from `start` over `length` bytes, whose output began at
+// `written_from`, had characters the target set lacks: the first of the
+// input is found once, and --unmappable=stop stops in front of it.
+bool stream_converter::note_unmappable(size_t start, size_t length, size_t written_from) {
+    if (setup_.unmappable == unmappable_mode::chosen || result_.first_unmappable ||
+        setup_.shadow == nullptr)
+        return true;
+    const std::span<const char> call{in_.data() + start, length};
+    const auto found = setup_.shadow->first_unmappable(call, free_output());
+    if (!found)
+        return true;
+    const auto bytes = call.subspan(found->offset, found->length);
+    result_.first_unmappable = unmappable_character{at_.base + start + found->offset,
+                                                    describe_character(bytes, setup_.source_set)};
+    if (setup_.unmappable != unmappable_mode::stop)
+        return true;
+    // Everything before it is written, nothing after.
+    at_.used = written_from + found->written_before;
+    at_.pos = start + found->offset;
+    flush_output();
+    return fail(exit_conversion_error,
+                input_->name() + ": " + result_.first_unmappable->what + " has no " +
+                    setup_.target_set + " character, at byte offset " + std::to_string(offset()) +
+                    " (bytes " + hex_bytes(bytes) + ")");
+}
+
+// A UTF-16 surrogate in UCS-2LE input: most likely UTF-16 text.
+bool stream_converter::is_ucs2_surrogate(std::span<const char> bytes) const {
+    return setup_.source_set == "UCS-2LE" && bytes.size() == 2 &&
+           (static_cast<unsigned char>(bytes[1]) & 0xF8) == 0xD8;
 }
 
 bool stream_converter::handle_illegal() {
@@ -101,27 +147,41 @@ bool stream_converter::handle_illegal() {
             return true;
         }
     }
-    if (const auto length = illegal_character_length(conv_, input, free_output(), run_word_))
-        return fail_at("illegal input", input.first(*length));
-    return fail_at("illegal input", input.first(std::min<size_t>(input.size(), 4)));
+    const auto length = illegal_character_length(conv_, input, free_output(), run_word_);
+    const auto bytes = input.first(length ? *length : std::min<size_t>(input.size(), 4));
+    fail_at("illegal input", bytes);
+    if (is_ucs2_surrogate(bytes))
+        result_.message +=
+            " (a UTF-16 surrogate: UCS-2 cannot hold characters above U+FFFF; use -f UTF-16LE)";
+    return false;
 }
 
 // One conversion call on what is left of the buffer; false ends the run
 // (failure), or, with `incomplete` set, asks for more input.
 bool stream_converter::convert_one_call() {
     const size_t start = at_.pos;
+    const size_t written_from = at_.used;
     const icv::host::step s = conv_.convert(pending_input(), free_output());
     at_.pos += s.read;
     at_.used += s.written;
     if (s.ok()) {
         result_.counts.non_identical += s.result;
-        return true;
+        return s.result == 0 || note_unmappable(start, s.read, written_from);
     }
     const bool stuck = (s.read == 0 && at_.used == 0);
-    if (!flush_output())
+    const bool wrote_question_mark =
+        std::memchr(out_.data() + written_from, '?', s.written) != nullptr;
+    // Stopping at an unmappable character cuts the output, so it is written
+    // out only once that is settled; otherwise at once, making room.
+    const bool stops = setup_.unmappable == unmappable_mode::stop;
+    if (!stops && !flush_output())
         return false;
     // The call's count is lost with its result.
-    recover_count(start, s.read);
+    if (recover_count(start, s.read, wrote_question_mark) != 0 &&
+        !note_unmappable(start, s.read, written_from))
+        return false;
+    if (stops && !flush_output())
+        return false;
     switch (s.error) {
         case E2BIG:
             if (stuck)

@@ -9,28 +9,46 @@
 #include <vector>
 
 #include "johap92conv/icv_host.hpp"
+#include "tools/icvconv/behavior_word.h"
 #include "tools/icvconv/conversion_counts.h"
 #include "tools/icvconv/exact_counter.h"
 #include "tools/icvconv/exit_status.h"
 #include "tools/icvconv/input_source.h"
 #include "tools/icvconv/output_sink.h"
 #include "tools/icvconv/progress_bar.h"
+#include "tools/icvconv/shadow_conversion.h"
 
 namespace icvconv {
+
+// The first character of an input that the target set lacks.
+struct unmappable_character {
+    uint64_t offset = 0;
+    std::string what;  // "U+00E9"
+};
 
 struct file_outcome {
     exit_status status = exit_success;
     std::string message;  // what went wrong
     bool broken_pipe = false;
     conversion_counts counts;
+    std::optional<unmappable_character> first_unmappable;
+};
+
+// How a stream converter runs.
+struct converter_setup {
+    uint32_t word = 0;                    // the behaviour word asked for
+    exact_counter *counter = nullptr;     // -v only
+    shadow_conversion *shadow = nullptr;  // counts lost with failed calls
+    unmappable_mode unmappable = unmappable_mode::chosen;
+    std::string source_set, target_set;  // as the module names them
+    size_t read_size = 0;
 };
 
 class stream_converter {
   public:
-    // `conv` runs with the behaviour word `word`, or with the one `counter`
-    // gives when there is a counter (-v).
-    stream_converter(icv::host::conversion &conv, uint32_t word, exact_counter *counter,
-                     size_t read_size);
+    // `conv` runs with the behaviour word `setup.word`, or with the one the
+    // counter gives when there is one (-v).
+    stream_converter(icv::host::conversion &conv, converter_setup setup);
 
     // Converts all of `in` into `out` and then resets the conversion with
     // output, so that the next input starts afresh.
@@ -51,10 +69,12 @@ class stream_converter {
     bool convert_buffered();
     bool convert_one_call();
     bool handle_illegal();
+    bool is_ucs2_surrogate(std::span<const char> bytes) const;
     bool finish();
     bool flush_output();
     bool carry_over();
-    void recover_count(size_t start, size_t length);
+    uint64_t recover_count(size_t start, size_t length, bool wrote_question_mark);
+    bool note_unmappable(size_t start, size_t length, size_t written_from);
 
     std::span<const char> pending_input() const {
         return {in_.data() + at_.pos, at_.avail - at_.pos};
@@ -65,6 +85,7 @@ class stream_converter {
     bool fail_at(std::string_view what, std::span<const char> bytes);
 
     icv::host::conversion &conv_;
+    converter_setup setup_;
     uint32_t run_word_;
     exact_counter *counter_;
     size_t read_size_;

@@ -3,7 +3,10 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+
+#include "tools/icvconv/diagnostics.h"
 
 namespace icvconv {
 namespace {
@@ -21,7 +24,67 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
     return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
+unsigned byte_at(std::span<const char> bytes, size_t i) {
+    return static_cast<unsigned char>(bytes[i]);
+}
+
+std::optional<char32_t> utf16_value(std::span<const char> bytes, bool little) {
+    const auto unit = [&](size_t i) {
+        return little ? byte_at(bytes, i) | byte_at(bytes, i + 1) << 8
+                      : byte_at(bytes, i) << 8 | byte_at(bytes, i + 1);
+    };
+    if (bytes.size() == 2)
+        return unit(0);
+    const bool pair = bytes.size() == 4 && unit(0) >= 0xD800 && unit(0) < 0xDC00 &&
+                      unit(2) >= 0xDC00 && unit(2) < 0xE000;
+    if (!pair)
+        return std::nullopt;
+    return 0x10000 + ((unit(0) - 0xD800) << 10) + (unit(2) - 0xDC00);
+}
+
+std::optional<char32_t> utf8_value(std::span<const char> bytes) {
+    if (bytes.empty() || bytes.size() > 4)
+        return std::nullopt;
+    constexpr unsigned lead_bits[] = {0x7F, 0x1F, 0x0F, 0x07};
+    char32_t value = byte_at(bytes, 0) & lead_bits[bytes.size() - 1];
+    for (size_t i = 1; i < bytes.size(); ++i)
+        value = value << 6 | (byte_at(bytes, i) & 0x3F);
+    return value;
+}
+
 }  // namespace
+
+size_t utf8_sequence_length(std::string_view text) {
+    if (text.empty())
+        return 0;
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    const size_t length = lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+    if (length == 0 || text.size() < length)
+        return 0;
+    for (size_t i = 1; i < length; ++i)
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
+    const unsigned char second = byte(1);
+    const bool overlong_or_surrogate =
+        (lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
+        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F);
+    return overlong_or_surrogate ? 0 : length;
+}
+
+std::string describe_character(std::span<const char> bytes, std::string_view set) {
+    const unicode_form *form = unicode_form_of(set);
+    std::optional<char32_t> value;
+    if (form != nullptr)
+        value = form->unit == 1 ? utf8_value(bytes) : utf16_value(bytes, form->mark[0] == '\xFF');
+    if (!value)
+        return "bytes " + hex_bytes(bytes);
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(*value));
+    return text;
+}
 
 const unicode_form *unicode_form_of(std::string_view set) {
     for (const unicode_form &f : forms)

@@ -23,6 +23,15 @@ const unicode_form *unicode_form_of(std::string_view set);
 // The form "UTF-16" text takes: little-endian after FF FE, else big-endian.
 const unicode_form &utf16_form_for(std::span<const char> start);
 
+// The length of the well-formed UTF-8 sequence at the start of `text`
+// (shortest form, no surrogate, at most U+10FFFF), or 0.
+size_t utf8_sequence_length(std::string_view text);
+
+// The character whose bytes in `set` are `bytes`, as "U+00E9"; for a set
+// that is not one of these, or bytes that are not one character, the bytes
+// ("bytes 84 41").
+std::string describe_character(std::span<const char> bytes, std::string_view set);
+
 // Counts U+FEFF after the first character of one input, which the module
 // drops without a word.
 class inner_mark_counter {

@@ -18,8 +18,9 @@ The FILEs are converted in order; with none, or for "-", standard input.
       --illegal=POLICY     illegal input: stop (default), discard,
                            replace (with "?"), hex (as IL--XX per byte)
       --unmappable=POLICY  characters the output codeset lacks: replace (with
-                           "?", default), discard, hex (as NI--XX per byte),
-                           translit
+                           "?"), discard, hex (as NI--XX per byte), translit,
+                           stop; without a choice they are written as "?",
+                           reported, and the exit status is 1
       --restore-hex=KIND   turn hex strings in the input back into the bytes
                            they stand for: illegal (IL--XX), non-id (NI--XX),
                            both
@@ -33,11 +34,17 @@ The FILEs are converted in order; with none, or for "-", standard input.
       --progress           show a progress bar on standard error
       --no-progress        never show it (it shows by itself for files over
                            64 MiB when standard error is a terminal)
-      --help               show this help and exit
+  -h, --help               show this help and exit
       --version            show the version and exit
 
-Exit status: 0 on success, 1 on illegal or incomplete input, 2 on a usage
-error, a missing module or an I/O error.
+Without -f, a byte-order mark chooses the input's set (FF FE: UCS-2LE,
+FE FF: UTF-16BE, EF BB BF: UTF-8), and UTF-8 text is refused.
+
+Exit status:
+  0  all converted as asked
+  1  input that could not be converted as asked: illegal, incomplete, or
+     characters the output codeset lacks (without a choice, or with stop)
+  2  usage errors, files that cannot be read or written, missing modules
 
 Examples:
   icvconv -o letter.johab letter.ucs2le
