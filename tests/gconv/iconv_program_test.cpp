@@ -66,7 +66,8 @@ void expect_module_output(const std::string &name, const code_points &text) {
         EXPECT_EQ(r.err, "");
         EXPECT_TRUE(r.out == expected) << r.out.size() << " bytes, expected " << expected.size();
     }
-    if (const std::optional<program_result> r = icvconv({}, ucs2le_file)) {
+    // Chosen on purpose, so that icvconv does not report what JOHAP92 lacks.
+    if (const std::optional<program_result> r = icvconv({"--unmappable=replace"}, ucs2le_file)) {
         SCOPED_TRACE("icvconv");
         EXPECT_EQ(r->exit_status, 0) << r->err;
         EXPECT_TRUE(r->out == expected) << r->out.size() << " bytes, expected " << expected.size();
@@ -215,7 +216,8 @@ TEST(IconvProgram, ReplacesDropsOrTransliteratesCharactersJohap92Lacks) {
             continue;  // icvconv loads the module with the default plug-in
         if (const std::optional<program_result> own = icvconv(args, file)) {
             SCOPED_TRACE("icvconv");
-            EXPECT_EQ(own->exit_status, 0) << own->err;
+            // Without a policy chosen icvconv says what it replaced, and exits 1.
+            EXPECT_EQ(own->exit_status, std::string(c.name) == "replaced" ? 1 : 0) << own->err;
             EXPECT_EQ(text_of(own->out), c.expected);
         }
     }
