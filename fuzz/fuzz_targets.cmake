@@ -9,9 +9,15 @@
 # <pair>_<kind>. The seeds of target T are in corpus/T/ (make-seeds).
 set(ICV_FUZZ_DIR "${CMAKE_CURRENT_LIST_DIR}")
 set(ICV_FUZZ_KINDS call_sequence split_invariance differential one_shot)
-set(ICV_FUZZ_PAIRS ucs2le_johap92 johap92_ucs2le)
+set(ICV_FUZZ_PAIRS ucs2le_johap92 johap92_ucs2le utf8_johap92 johap92_utf8 utf16le_johap92
+    johap92_utf16le)
 set(ICV_FUZZ_PAIR_ucs2le_johap92 UCS-2LE JOHAP92 ucs2le_to_johap92 ucs2le_to_johap92.cpp)
 set(ICV_FUZZ_PAIR_johap92_ucs2le JOHAP92 UCS-2LE johap92_to_ucs2le johap92_to_ucs2le.cpp
+    READS_JOHAP92)
+set(ICV_FUZZ_PAIR_utf8_johap92 UTF-8 JOHAP92 utf8_to_johap92 utf8_to_johap92.cpp)
+set(ICV_FUZZ_PAIR_johap92_utf8 JOHAP92 UTF-8 johap92_to_utf8 johap92_to_utf8.cpp READS_JOHAP92)
+set(ICV_FUZZ_PAIR_utf16le_johap92 UTF-16LE JOHAP92 utf16le_to_johap92 utf16le_to_johap92.cpp)
+set(ICV_FUZZ_PAIR_johap92_utf16le JOHAP92 UTF-16LE johap92_to_utf16le johap92_to_utf16le.cpp
     READS_JOHAP92)
 set(ICV_FUZZ_SUPPORT_SOURCES
   ${ICV_FUZZ_DIR}/support/call_script.cpp

@@ -72,14 +72,19 @@ bool may_complete(std::span<const uint8_t> input, size_t start, uint32_t flags) 
     return true;
 }
 
-// Where each character of `input` begins.
+// Where each character of `input` begins, except after an ill-formed
+// sequence that input cut there would make a cut character (UTF-8 E1 80
+// before "b"): one call cannot tell the two apart, so it waits.
 std::vector<size_t> character_starts(std::span<const uint8_t> input) {
     std::vector<size_t> starts;
+    size_t previous = 0;
     for (size_t at = 0; at < input.size();) {
         const size_t n = fuzzed_pair().character_length(input, at);
         if (n == 0)
             break;
-        starts.push_back(at);
+        if (at == 0 || fuzzed_pair().character_length(input.first(at), previous) != 0)
+            starts.push_back(at);
+        previous = at;
         at += n;
     }
     return starts;
