@@ -2,6 +2,7 @@
 // without output, control requests, the one-shot call and lifetimes.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 

@@ -97,6 +97,27 @@ ICV_HOST_API int icv_host_control(icv_host_conv *conv, int request, int *arg);
 /* Closes the conversion; NULL is ignored. */
 ICV_HOST_API void icv_host_close(icv_host_conv *conv);
 
+/* What icv_host_convert_text made. `data` is allocated with malloc (the
+ * caller frees it, also after a failure) and holds `size` bytes and a NUL
+ * after them; after a failure `error_offset` is the input offset where the
+ * conversion stopped. */
+typedef struct icv_host_text {
+    char *data;
+    size_t size;
+    size_t error_offset;
+} icv_host_text;
+
+/* Converts all of `in` (`inlen` bytes) from `fromcode` to `tocode` in one
+ * call: loads the module (`module_path` as for icv_host_module_load), opens
+ * it with the behaviour word `behavior`, converts, ends the text with a
+ * reset and gives everything back. Returns 0, or -1 with errno and `err`
+ * set: EILSEQ (illegal input) or EINVAL (an incomplete character at the end)
+ * with `out->data` holding what was converted before, or the error of
+ * loading, opening or allocating with `out->data` NULL. */
+ICV_HOST_API int icv_host_convert_text(const char *fromcode, const char *tocode, const char *in,
+                                       size_t inlen, int behavior, const char *module_path,
+                                       icv_host_text *out, icv_host_error *err);
+
 /* Called once for every module file found, in search order; a non-zero
  * result stops the listing. */
 typedef int (*icv_host_list_fn)(const char *fromcode, const char *tocode, const char *file,

@@ -1,16 +1,57 @@
-// The host layer for C++: move-only owners of a loaded module and of an open
-// conversion over the C interface of icv_host.h. Nothing here throws; a
-// failed load or open gives an empty object and fills the icv_host_error.
+// The host layer for C++ (C++17 or later): move-only owners of a loaded
+// module and of an open conversion over the C interface of icv_host.h, and
+// icv::convert for text held in memory. Nothing here throws but
+// icv::convert, which only allocates; a failed load or open gives an empty
+// object and fills the icv_host_error.
 #pragma once
 
 #include <cerrno>
 #include <cstddef>
-#include <span>
+#include <cstdlib>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "johap92conv/icv_host.h"
 
 namespace icv::host {
+
+// Views of the bytes a call reads and of the room it writes into: made from
+// anything with contiguous chars (an array, std::string, std::vector,
+// std::span), or empty.
+class input_bytes {
+  public:
+    input_bytes() = default;
+    input_bytes(const char *data, size_t size) : data_(data), size_(size) {}
+    template <typename Bytes,
+              typename = std::enable_if_t<std::is_convertible_v<
+                  decltype(std::data(std::declval<const Bytes &>())), const char *>>>
+    input_bytes(const Bytes &bytes) : data_(std::data(bytes)), size_(std::size(bytes)) {}
+    const char *data() const { return data_; }
+    size_t size() const { return size_; }
+
+  private:
+    const char *data_ = nullptr;
+    size_t size_ = 0;
+};
+
+class output_bytes {
+  public:
+    output_bytes() = default;
+    output_bytes(char *data, size_t size) : data_(data), size_(size) {}
+    template <typename Bytes, typename = std::enable_if_t<std::is_convertible_v<
+                                  decltype(std::data(std::declval<Bytes &>())), char *>>>
+    output_bytes(Bytes &&bytes) : data_(std::data(bytes)), size_(std::size(bytes)) {}
+    char *data() const { return data_; }
+    size_t size() const { return size_; }
+
+  private:
+    char *data_ = nullptr;
+    size_t size_ = 0;
+};
 
 // What one conversion call did: the module's result, errno after a failure
 // (0 on success), and how many bytes it read and wrote.
@@ -68,7 +109,7 @@ class conversion {
     icv_host_conv *get() const { return conv_.get(); }
 
     // Converts from the start of `in` into the start of `out`.
-    step convert(std::span<const char> in, std::span<char> out) {
+    step convert(input_bytes in, output_bytes out) {
         return detail::run_step(in.size(), out.size(), [&](size_t &in_left, size_t &out_left) {
             const char *ip = in.data();
             char *op = out.data();
@@ -77,7 +118,7 @@ class conversion {
     }
 
     // Reset with output: writes what the conversion still holds into `out`.
-    step flush(std::span<char> out) {
+    step flush(output_bytes out) {
         return detail::run_step(0, out.size(), [&](size_t &, size_t &out_left) {
             char *op = out.data();
             return icv_host_reset(get(), &op, &out_left);
@@ -125,7 +166,7 @@ class module {
     }
 
     // One-shot conversion of all of `in` into `out`.
-    step convert_string(std::span<const char> in, std::span<char> out, int flags) const {
+    step convert_string(input_bytes in, output_bytes out, int flags) const {
         return detail::run_step(in.size(), out.size(), [&](size_t &in_left, size_t &out_left) {
             return icv_host_convert_string(get(), in.data(), &in_left, out.data(), &out_left,
                                            flags);
@@ -137,3 +178,45 @@ class module {
 };
 
 }  // namespace icv::host
+
+namespace icv {
+
+// How icv::convert converts: the behaviour word (ICV_ILLEGAL_DISCARD, ...)
+// and the module path (null: ICV_MODULE_PATH, else the installed modules).
+struct convert_options {
+    int behavior = 0;
+    const char *module_path = nullptr;
+};
+
+// What icv::convert made: the converted bytes, or on failure an error (the
+// errno value, with a message) and the input offset where the conversion
+// stopped; `bytes` then holds what was converted before it.
+struct convert_result {
+    std::string bytes;
+    int error = 0;
+    size_t error_offset = 0;
+    std::string message;
+    explicit operator bool() const { return error == 0; }
+};
+
+// Converts all of `input` from codeset `from` to codeset `to` in one call
+// (icv_host_convert_text). Throws std::bad_alloc only.
+inline convert_result convert(const std::string &from, const std::string &to,
+                              std::string_view input, const convert_options &options = {}) {
+    icv_host_text text{};
+    icv_host_error err{};
+    const int status = icv_host_convert_text(from.c_str(), to.c_str(), input.data(), input.size(),
+                                             options.behavior, options.module_path, &text, &err);
+    const std::unique_ptr<char, void (*)(void *)> owned(text.data, std::free);
+    convert_result result;
+    if (text.data != nullptr)
+        result.bytes.assign(text.data, text.size);
+    if (status != 0) {
+        result.error = err.code;
+        result.error_offset = text.error_offset;
+        result.message = err.message;
+    }
+    return result;
+}
+
+}  // namespace icv
