@@ -37,6 +37,11 @@ INSTANTIATE_TEST_SUITE_P(
         output_case{"DefaultPair", {}, u({0xAC00, 0x41}), "\x88\x61\x41"},
         output_case{
             "NamedPairInAnyCase", {"-f", "ucs-2le", "-t", "johap92"}, u({0xAC00}), "\x88\x61"},
+        // Every pair by its sets' usual spellings, in any letter case.
+        output_case{"Utf8AsUtf8", {"-f", "utf8"}, "\xED\x95\x9C", "\xD0\x65"},
+        output_case{"Utf8AsUtf_8", {"-f", "Utf_8"}, "\xED\x95\x9C", "\xD0\x65"},
+        output_case{"Johap92ToUtf8", {"-f", "johap-92", "-t", "utf-8"}, "\xD0\x65", "\xED\x95\x9C"},
+        output_case{"Ucs2leSpelledUcs2le", {"-f", "ucs2le"}, u({0xD55C}), "\xD0\x65"},
         output_case{"NulConvertsToAZeroByte", {}, u({0x41, 0, 0x42}), std::string("A\0B", 3)},
         output_case{"ByteOrderMarkIsDropped", {}, u({0xFEFF, 0x41}), "A"},
         output_case{"UnmappableReplaceIsQuiet", {"--unmappable=replace"}, u({0xE9, 0x41}), "?A"},
