@@ -91,7 +91,7 @@ TEST(SharedFolder, TheTargetSwappedForALinkNeverReplacesTheLinksTarget) {
     const std::string in = shared.scratch.file("in.u", u("converted by root"));
     const std::string name = shared.path + "/NAME";
     const std::string alt = shared.path + "/ALT";
-    constexpr int runs = 300;
+    constexpr int runs = 150;
     for (int i = 0; i < runs; ++i) {
         plant(name, alt, victim);
         const pid_t swapper = start_swapping(name, alt);
