@@ -7,6 +7,7 @@
 #include "encodings/JOHAP92.h"
 #include "encodings/UCS-2.h"
 #include "encodings/encoding_common.h"
+#include "tests/support/death_test_style.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ const std::string reader_guard = "st != NULL && inbuf != NULL && inbytesleft != 
 
 class CodecAssertionDeathTest : public ::testing::Test {
   protected:
-    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    void SetUp() override { use_clean_death_test_children(); }
     generic_iconv_state st{};
     const unsigned char input[2] = {0x41, 0x00};
     uint32_t inc = 0;

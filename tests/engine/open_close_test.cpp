@@ -8,6 +8,7 @@
 #include "generic_iconv/engine_internal.h"
 #include "tests/engine/allocation_counter.h"
 #include "tests/engine/engine_harness.h"
+#include "tests/support/death_test_style.h"
 
 using namespace icv::test;
 
@@ -38,7 +39,7 @@ class OpenClose : public ::testing::Test {
 };
 
 TEST(OpenPreconditions, EachBrokenPreconditionStopsOnTheFirstAssertionItBreaks) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    use_clean_death_test_children();
     const char *const assertions[] = {
         "st != NULL && st->from_enc_udata == NULL && st->to_enc_udata == NULL",
         "!st->from_wchar || !st->to_wchar",

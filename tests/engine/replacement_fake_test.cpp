@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/engine_harness.h"
+#include "tests/support/death_test_style.h"
 
 using namespace icv::test;
 
@@ -50,7 +51,7 @@ int lacks_everything(uint32_t *, const uint32_t *, size_t) {
 }
 
 TEST(HexString, ATargetThatCannotMapTheStringsCharactersStopsTheProcess) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    use_clean_death_test_children();
     encoding_desc target = fake_target;
     target.ucs4_to_inc = lacks_everything;
     const std::string report =
@@ -125,7 +126,7 @@ int write_and_leave_one_shot(generic_iconv_state *st, uint32_t inc, unsigned cha
 }
 
 TEST(Invariants, AnIncompleteCharacterCommittedOutsideAOneShotConversionStopsTheProcess) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    use_clean_death_test_children();
     encoding_desc target = fake_target;
     target.output_char = write_and_leave_one_shot;
     engine_conversion conv(fake_source, target, ICV_REPLACE_INVALID);
@@ -139,7 +140,7 @@ int lacks_l(uint32_t *incs, const uint32_t *ucs4, size_t len) {
 }
 
 TEST(Invariants, AHeldCharacterTheTargetCannotMapStopsTheProcessAtTheFlush) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    use_clean_death_test_children();
     encoding_desc target = fake_target;
     target.ucs4_to_inc = lacks_l;
     engine_conversion conv(fake_source, target, ICV_ILLEGAL_RESTORE_HEX);

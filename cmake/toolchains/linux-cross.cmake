@@ -1,0 +1,17 @@
+# Shared part of the cross toolchains: Debian's cross compiler for
+# ICV_CROSS_TRIPLE, its sysroot /usr/<triple>, and qemu-user to run what the
+# build and the tests run (test discovery, ctest). The including file sets
+# ICV_CROSS_TRIPLE and CMAKE_SYSTEM_PROCESSOR.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_C_COMPILER ${ICV_CROSS_TRIPLE}-gcc)
+set(CMAKE_CXX_COMPILER ${ICV_CROSS_TRIPLE}-g++)
+
+set(ICV_CROSS_SYSROOT /usr/${ICV_CROSS_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH ${ICV_CROSS_SYSROOT})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+find_program(ICV_QEMU qemu-${CMAKE_SYSTEM_PROCESSOR} REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${ICV_QEMU} -L ${ICV_CROSS_SYSROOT})
