@@ -45,8 +45,10 @@ bytes internal(std::initializer_list<char32_t> text) {
 
 bytes internal(const std::string &ascii) {
     bytes b;
-    for (unsigned char c : ascii)
-        b.insert(b.end(), {c, 0, 0, 0});
+    for (unsigned char c : ascii) {
+        const bytes one = internal({char32_t{c}});
+        b.insert(b.end(), one.begin(), one.end());
+    }
     return b;
 }
 
