@@ -52,6 +52,12 @@ bytes internal(const std::string &ascii) {
     return b;
 }
 
+// Internal text cut `cut` bytes before its end, inside its last character.
+bytes cut_short(bytes text, size_t cut) {
+    text.resize(text.size() - cut);
+    return text;
+}
+
 const std::string default_bridge = ICV_GCONV_DIR "/JOHAP92.so";
 const std::string testplugin_bridge = ICV_GCONV_TESTPLUGIN_DIR "/JOHAP92.so";
 const std::string reading_bridge = ICV_GCONV_DIR "/JOHAP92-INTERNAL.so";
@@ -211,7 +217,7 @@ TEST(GconvInterface, ConvertsUnderEachFlagAsTheCLibraryExpects) {
          text("AB")},
         {"incomplete input stays",
          0,
-         {'A', 0, 0, 0, 'B', 0},
+         cut_short(internal("AB"), 2),
          64,
          {__GCONV_INCOMPLETE_INPUT, 4, 0},
          text("A")},
@@ -297,7 +303,7 @@ TEST(GconvInterface, HoldsAConsumedIncompleteCharacterForTheNextCall) {
 TEST(GconvInterface, AFlushDropsAHeldByte) {
     const bridge b(default_bridge);
     descriptor d(b, 64);
-    convert(b, d, {'A', 0, 0, 0, 0x00}, 1);
+    convert(b, d, cut_short(internal("AB"), 3), 1);
     size_t irreversible = 0;
     b.convert(&d.step, &d.data, nullptr, nullptr, nullptr, &irreversible, 1, 0);
     EXPECT_EQ(d.data.__state.__count, 0);
