@@ -10,6 +10,7 @@
 #include "encodings/UCS-2.h"
 #include "encodings/encoding_common.h"
 #include "tests/engine/engine_harness.h"
+#include "tests/support/death_test_style.h"
 
 using namespace icv::test;
 
@@ -75,7 +76,7 @@ struct assertion_case {
 };
 
 TEST(AssertionReports, NameExpressionSourceAndFunction) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    use_clean_death_test_children();
     const encoding_desc no_wide_read = with(fake_source, [](auto &d) { d.read_wchar = nullptr; });
     const encoding_desc no_wide_write =
         with(fake_target, [](auto &d) { d.output_wchar = nullptr; });
