@@ -1,5 +1,6 @@
 #include "gconv/call_conversion.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "generic_iconv/engine_internal.h"
@@ -84,11 +85,12 @@ size_t call_conversion::illegal_length(const cursor &c) const noexcept {
     if (from->save_udata != nullptr)
         from->save_udata(st->from_enc_udata);
     uint32_t inc = 0;
-    const int n = from->read_char(st, c.in, static_cast<size_t>(c.in_end - c.in), &inc);
+    const auto left = static_cast<size_t>(c.in_end - c.in);
+    const int n = from->read_char(st, c.in, left, &inc);
     if (from->restore_udata != nullptr)
         from->restore_udata(st->from_enc_udata);
     st->status = 0;
-    return n > 0 ? static_cast<size_t>(n) : 1;
+    return n > 0 ? std::min(static_cast<size_t>(n), left) : 1;
 }
 
 }  // namespace icv::gconv
