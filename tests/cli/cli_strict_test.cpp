@@ -102,6 +102,23 @@ INSTANTIATE_TEST_SUITE_P(
                     "there is no set JOHAB, the sets are "}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Asked to transliterate while the plug-in is missing, icvconv says so once
+// (the module writes "?"); -l tells where the plug-in is looked for.
+TEST(Transliteration, AMissingPlugInIsSaidOnce) {
+    const program_result list = icvconv({"-l"});
+    const auto at = list.out.find("transliteration plug-in: /");
+    ASSERT_NE(at, std::string::npos) << list.out;
+    if (list.out.find("(not installed)", at) == std::string::npos)
+        GTEST_SKIP() << "the plug-in is installed on this machine";
+    const program_result r =
+        icvconv_stdin({"-t", "JOHAP92//TRANSLIT"}, u({0xE9, 0x41}) + u({0xE9}));
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "?A?");
+    const std::string note = "is not installed: characters the target set lacks are written as";
+    EXPECT_NE(r.err.find(note), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(note), r.err.rfind(note)) << r.err;
+}
+
 TEST(Help, HasTheExitStatusTable) {
     const program_result r = icvconv({"-h"});
     for (const char *row : {"  0  ", "  1  ", "  2  "})
