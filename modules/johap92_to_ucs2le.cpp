@@ -1,6 +1,8 @@
 // The module that converts JOHAP92 to UCS-2LE.
 #include "encodings/JOHAP92.h"
 #include "encodings/UCS-2.h"
+#include "fastpath/johap92_ucs2le/fast_path.h"
+#include "fastpath/level.h"
 #include "generic_iconv/engine_internal.h"
 #include "generic_iconv/run_converter.h"
 
@@ -10,8 +12,17 @@ extern "C" void *_icv_open(void) {
 
 namespace icv {
 
+namespace {
+// ICV_FAST_PATH names this copy's level (FAST_PATH in icv_add_module).
+constexpr fastpath::level built_level = fastpath::level::ICV_FAST_PATH;
+constexpr run_binding fast_paths[] = {
+    {&johap92_desc, &ucs2le_desc, fastpath::johap92_ucs2le::converter_for(built_level)}};
+}  // namespace
+
 std::span<const run_binding> run_bindings() noexcept {
-    return {};
+    if constexpr (built_level == fastpath::level::off)
+        return {};
+    return fast_paths;
 }
 
 }  // namespace icv

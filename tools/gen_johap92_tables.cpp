@@ -296,14 +296,12 @@ int main(int argc, char **argv) {
     }
 
     if (!code_pages_prefix.empty()) {
-        if (reverse_option != "--reverse=full")
-            fail("--code-pages needs --reverse=full");
         std::ostringstream pages_header, pages_source;
         pages_header << banner;
         pages_source << banner << "#include \""
                      << code_pages_prefix.substr(code_pages_prefix.rfind('/') + 1) << ".h\"\n\n";
         write_paged(
-            pages_header, pages_source, code_values(reverse),
+            pages_header, pages_source, code_values(reverse_table(forward)),
             {"code_page_of", "code_pages",
              "The page of lead byte 0x80 + i, and in it the character of each trail byte."});
         write_file((code_pages_prefix + ".h").c_str(), pages_header.str());

@@ -1,0 +1,101 @@
+// The AVX2 kernel: blocks of 32 input bytes, their units in two 256-bit
+// registers, packed per 128 bits. Compiled for AVX2 and only run where the
+// processor has it.
+#include <immintrin.h>
+
+#include "fastpath/johap92_ucs2le/vector_blocks.h"
+
+namespace icv::fastpath::johap92_ucs2le {
+namespace {
+
+struct v256 {
+    using reg = __m256i;
+    static constexpr size_t bytes = avx2_block_bytes;
+
+    static reg load(const unsigned char *p) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+    }
+    static __m128i load_half(const unsigned char *p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    }
+    static void store(unsigned char *p, reg v) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), v);
+    }
+    static reg splat(uint16_t x) { return _mm256_set1_epi16(static_cast<short>(x)); }
+    static reg add(reg a, reg b) { return _mm256_add_epi16(a, b); }
+    static reg sub(reg a, reg b) { return _mm256_sub_epi16(a, b); }
+    static reg saturating_sub(reg a, reg b) { return _mm256_subs_epu16(a, b); }
+    static reg mul_low(reg a, reg b) { return _mm256_mullo_epi16(a, b); }
+    template <int n>
+    static reg shift_left(reg a) {
+        return _mm256_slli_epi16(a, n);
+    }
+    template <int n>
+    static reg shift_right(reg a) {
+        return _mm256_srli_epi16(a, n);
+    }
+    static reg bit_or(reg a, reg b) { return _mm256_or_si256(a, b); }
+    static reg bit_and(reg a, reg b) { return _mm256_and_si256(a, b); }
+    static reg and_not(reg a, reg b) { return _mm256_andnot_si256(a, b); }
+    static reg equal(reg a, reg b) { return _mm256_cmpeq_epi16(a, b); }
+    static reg greater(reg a, reg b) { return _mm256_cmpgt_epi16(a, b); }
+
+    static uint64_t high_mask(const unsigned char *p) {
+        return static_cast<uint32_t>(_mm256_movemask_epi8(load(p)));
+    }
+    static uint64_t equal_mask(const unsigned char *p, const uint8_t (&stop)[run_stop_count]) {
+        const reg x = load(p);
+        reg hit = _mm256_cmpeq_epi8(x, _mm256_set1_epi8(static_cast<char>(stop[0])));
+        hit = _mm256_or_si256(hit,
+                              _mm256_cmpeq_epi8(x, _mm256_set1_epi8(static_cast<char>(stop[1]))));
+        hit = _mm256_or_si256(hit,
+                              _mm256_cmpeq_epi8(x, _mm256_set1_epi8(static_cast<char>(stop[2]))));
+        return static_cast<uint32_t>(_mm256_movemask_epi8(hit));
+    }
+    static void store_widened(unsigned char *out, const unsigned char *p) {
+        store(out, _mm256_cvtepu8_epi16(load_half(p)));
+        store(out + 32, _mm256_cvtepu8_epi16(load_half(p + 16)));
+    }
+    // Each position's byte and the next as a 16-bit code, the byte high.
+    static reg codes_of(const unsigned char *p) {
+        return _mm256_or_si256(_mm256_slli_epi16(_mm256_cvtepu8_epi16(load_half(p)), 8),
+                               _mm256_cvtepu8_epi16(load_half(p + 1)));
+    }
+    static void lane_codes(const unsigned char *p, reg &low, reg &high) {
+        low = codes_of(p);
+        high = codes_of(p + 16);
+    }
+    static void store_lanes(uint16_t *lane, reg low, reg high) {
+        _mm256_store_si256(reinterpret_cast<__m256i *>(lane), low);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(lane + 16), high);
+    }
+    static void load_lanes(const uint16_t *lane, reg &low, reg &high) {
+        low = _mm256_load_si256(reinterpret_cast<const __m256i *>(lane));
+        high = _mm256_load_si256(reinterpret_cast<const __m256i *>(lane + 16));
+    }
+    static uint64_t lane_mask(reg low, reg high) {
+        // The packing works per 128 bits; the permutation puts the halves in order.
+        const reg packed = _mm256_permute4x64_epi64(_mm256_packs_epi16(low, high), 0xD8);
+        return static_cast<uint32_t>(_mm256_movemask_epi8(packed));
+    }
+    static size_t store_eight(unsigned char *out, __m128i units, unsigned keep) {
+        const __m128i shuffle =
+            _mm_load_si128(reinterpret_cast<const __m128i *>(compressing.shuffle[keep]));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_shuffle_epi8(units, shuffle));
+        return 2 * static_cast<size_t>(std::popcount(keep));
+    }
+    static size_t store_compressed(unsigned char *out, reg low, reg high, uint64_t keep) {
+        size_t n = store_eight(out, _mm256_castsi256_si128(low), keep & 0xFF);
+        n += store_eight(out + n, _mm256_extracti128_si256(low, 1), (keep >> 8) & 0xFF);
+        n += store_eight(out + n, _mm256_castsi256_si128(high), (keep >> 16) & 0xFF);
+        return n + store_eight(out + n, _mm256_extracti128_si256(high, 1), (keep >> 24) & 0xFF);
+    }
+};
+
+}  // namespace
+
+run_result convert_blocks_avx2(generic_iconv_state *, const run_request &r) {
+    return convert_blocks<v256>(r);
+}
+
+}  // namespace icv::fastpath::johap92_ucs2le

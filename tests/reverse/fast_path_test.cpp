@@ -1,0 +1,255 @@
+// The JOHAP92 to UCS-2LE fast path at each level against the copy of the
+// module that converts character by character: every call must give the
+// same result, errno, consumed input, output bytes and room.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <random>
+
+#include "generic_iconv/generic_iconv.h"
+#include "tests/fastpath/call_comparison.h"
+#include "tests/fastpath/lane_sweep.h"
+#include "tests/support/loaded_module.h"
+
+using namespace icv::test;
+
+namespace {
+
+struct reverse_copies {
+    loaded_module best{ICV_REVERSE_MODULE_PATH};
+    loaded_module avx2{ICV_AVX2_REVERSE_PATH};
+    loaded_module ssse3{ICV_SSSE3_REVERSE_PATH};
+    loaded_module scalar{ICV_SCALAR_REVERSE_PATH};
+    loaded_module reference{ICV_OFF_REVERSE_PATH};
+
+    std::vector<level_copy> levels() const {
+        return {{"best", &best}, {"AVX2", &avx2}, {"SSSE3", &ssse3}, {"scalar", &scalar}};
+    }
+    // The loop converts the first character of a call, then blocks start;
+    // in one-byte fillers a block is 32 bytes with AVX2, 16 with SSSE3.
+    std::vector<level_copy> vector_levels(size_t filler_bytes) const {
+        return {{"best", &best, 1, 32 / filler_bytes},
+                {"AVX2", &avx2, 1, 32 / filler_bytes},
+                {"SSSE3", &ssse3, 1, 16 / filler_bytes}};
+    }
+};
+
+const reverse_copies &copies() {
+    static const reverse_copies c;
+    return c;
+}
+
+bytes two(unsigned lead, unsigned trail) {
+    return {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};
+}
+
+// Sequences that cover every class the fast path and the loop tell apart.
+const std::vector<bytes> &sequence_pool() {
+    static const std::vector<bytes> pool = {
+        {'a'},           {'z'},           {' '},           {'I'},           {'L'},
+        {'-'},           {'N'},           {'4'},           {'1'},           {'F'},
+        {0x00},          {0x7F},          {0x80},          {0x83},          {0xD4},
+        {0xDF},          {0xFF},          two(0x88, 0x61), two(0xD3, 0xBD), two(0x88, 0x41),
+        two(0x84, 0x61), two(0x84, 0x44), two(0x84, 0x41), two(0x88, 0x01), two(0x89, 0x61),
+        two(0xD3, 0xFE), two(0xD8, 0x31), two(0xD8, 0xFE), two(0xD8, 0x7F), two(0xD9, 0xAE),
+        two(0xD9, 0x34), two(0xD9, 0xE6), two(0xD9, 0x30), two(0xDA, 0xA1), two(0xF1, 0x79),
+        two(0xF9, 0xFE), two(0xE0, 0x31), two(0xDE, 0xF1)};
+    return pool;
+}
+
+struct generator {
+    std::mt19937 rng;
+    explicit generator(unsigned seed) : rng(seed) {}
+
+    size_t below(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); }
+
+    void add_syllable(bytes &b) {
+        // Lead 0x88..0xD3 with fields that make a syllable.
+        static constexpr unsigned vowels[] = {3,  4,  5,  6,  7,  10, 11, 12, 13, 14, 15,
+                                              18, 19, 20, 21, 22, 23, 26, 27, 28, 29};
+        static constexpr unsigned finals[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                              11, 12, 13, 14, 15, 16, 17, 19, 20, 21,
+                                              22, 23, 24, 25, 26, 27, 28, 29};
+        const unsigned code = 0x8000 | (2 + static_cast<unsigned>(below(19))) << 10 |
+                              vowels[below(std::size(vowels))] << 5 |
+                              finals[below(std::size(finals))];
+        b.push_back(static_cast<unsigned char>(code >> 8));
+        b.push_back(static_cast<unsigned char>(code));
+    }
+
+    bytes input() {
+        bytes b;
+        const size_t length = below(4) == 0 ? below(300) : below(40);
+        const bool stretches = below(2) == 0;
+        while (b.size() < length) {
+            if (stretches && below(3) == 0) {
+                // 0 ASCII, 1 syllables, 2 both, 3 both with symbols and Hanja.
+                const size_t kind = below(4);
+                for (size_t k = below(60); k > 0; --k) {
+                    const size_t pick = kind == 3 ? below(3) : kind == 2 ? below(2) : kind;
+                    if (pick == 0)
+                        b.push_back(static_cast<unsigned char>('a' + below(26)));
+                    else if (pick == 1)
+                        add_syllable(b);
+                    else
+                        b.insert(b.end(), {0xD9, 0xAE});
+                }
+            } else {
+                const bytes &s = sequence_pool()[below(sequence_pool().size())];
+                b.insert(b.end(), s.begin(), s.end());
+            }
+        }
+        return b;
+    }
+
+    uint32_t behaviour() {
+        constexpr uint32_t bits[] = {ICV_IGNORE_NULL,         ICV_REPLACE_INVALID,
+                                     ICV_ILLEGAL_DISCARD,     ICV_ILLEGAL_REPLACE_HEX,
+                                     ICV_ILLEGAL_RESTORE_HEX, ICV_NON_ID_RESTORE_HEX};
+        uint32_t word = 0;
+        for (const uint32_t bit : bits)
+            if (below(4) == 0)
+                word |= bit;
+        return word;
+    }
+
+    size_t room(size_t input_size) {
+        switch (below(5)) {
+            case 0:
+                return 0;
+            case 1:
+                return 1 + below(3);
+            case 2:
+                return below(2 * input_size + 1);
+            case 3:
+                return input_size + below(4);
+            default:
+                return input_size * 12 + 16;
+        }
+    }
+};
+
+struct conversion {
+    const loaded_module &m;
+    void *cd;
+    conversion(const loaded_module &module, uint32_t word)
+        : m(module), cd(module.open_attr(static_cast<int>(word), nullptr)) {}
+    ~conversion() { m.close(cd); }
+};
+
+void run_script(unsigned seed) {
+    generator gen(seed);
+    const uint32_t word = gen.behaviour();
+    const bytes input = gen.input();
+    const std::vector<level_copy> levels = copies().levels();
+    std::deque<conversion> subjects;
+    for (const level_copy &l : levels)
+        subjects.emplace_back(*l.module, word);
+    conversion ref(copies().reference, word);
+    size_t offset = 0;
+    for (int step = 0; step < 30 && offset <= input.size(); ++step) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step));
+        call_result expected{};
+        std::vector<call_result> got;
+        if (gen.below(10) == 0) {
+            const size_t room = gen.below(2) ? 0 : gen.below(16);
+            expected = reset(ref.m, ref.cd, room);
+            for (const conversion &c : subjects)
+                got.push_back(reset(c.m, c.cd, room));
+        } else {
+            const size_t rest = input.size() - offset;
+            const size_t chunk = gen.below(3) == 0 ? rest : gen.below(rest + 1);
+            const bytes piece(input.begin() + static_cast<long>(offset),
+                              input.begin() + static_cast<long>(offset + chunk));
+            const size_t room = gen.room(piece.size());
+            expected = convert(ref.m, ref.cd, piece, room);
+            for (const conversion &c : subjects)
+                got.push_back(convert(c.m, c.cd, piece, room));
+            offset += expected.consumed;
+            if (expected.failed() && expected.error != E2BIG && expected.consumed == 0 &&
+                chunk == rest)
+                break;  // stopped for good at an illegal or incomplete character
+        }
+        for (size_t k = 0; k < got.size(); ++k)
+            ASSERT_TRUE(same(expected, got[k])) << levels[k].level << ": " << describe(got[k])
+                                                << "\nreference " << describe(expected);
+    }
+}
+
+TEST(ReverseFastPath, MatchesTheCharacterLoopOnRandomCallSequences) {
+    for (unsigned seed = 1; seed <= 5000; ++seed) {
+        run_script(seed);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST(ReverseFastPath, EveryCodeAtSeveralRooms) {
+    for (unsigned code = 0; code <= 0xFFFF; ++code) {
+        if (code >= 0x100 && code < 0x8000)
+            continue;  // two ASCII characters
+        const bytes sequence =
+            code < 0x100 ? bytes{static_cast<unsigned char>(code)} : two(code >> 8, code & 0xFF);
+        bytes input{'a'};
+        input.insert(input.end(), sequence.begin(), sequence.end());
+        input.push_back('b');
+        for (const size_t room : {size_t{1}, size_t{2}, size_t{3}, size_t{4}, size_t{64}}) {
+            conversion ref(copies().reference, 0);
+            const call_result expected = convert(ref.m, ref.cd, input, room);
+            for (const level_copy &l : copies().levels()) {
+                conversion c(*l.module, 0);
+                const call_result got = convert(c.m, c.cd, input, room);
+                ASSERT_TRUE(same(expected, got))
+                    << std::hex << "code " << code << " room " << room << "\n"
+                    << describe(got) << "\n"
+                    << describe(expected);
+            }
+        }
+    }
+}
+
+TEST(ReverseFastPath, EveryCodeAtEveryLaneAmongAscii) {
+    const lane_sweep among_ascii(copies().reference, copies().vector_levels(1), {'a'}, 0);
+    for (unsigned b = 0; b < 0x100; ++b)
+        ASSERT_EQ(among_ascii.difference({static_cast<unsigned char>(b)}), "") << std::hex << b;
+    for (unsigned code = 0x8000; code <= 0xFFFF; ++code)
+        ASSERT_EQ(among_ascii.difference(two(code >> 8, code & 0xFF)), "")
+            << std::hex << "code " << code;
+}
+
+TEST(ReverseFastPath, ClassesAtEveryLaneAmongSyllablesAndSymbols) {
+    for (const bytes &filler : {two(0xB0, 0x98), two(0xD9, 0xAE)}) {
+        const lane_sweep sweep(copies().reference, copies().vector_levels(2), filler, 0);
+        for (const bytes &s : sequence_pool())
+            EXPECT_EQ(sweep.difference(s), "")
+                << "sequence " << describe({0, 0, 0, s, 0}) << " among " << int{filler[0]};
+    }
+}
+
+TEST(ReverseFastPath, MatchesTheCharacterLoopInOneShotCalls) {
+    generator gen(7);
+    for (int i = 0; i < 5000; ++i) {
+        bytes input = gen.input();
+        const size_t room = gen.room(input.size());
+        const int flags = static_cast<int>(gen.behaviour());
+        const auto one_shot = [&](const loaded_module &m) {
+            std::vector<char> out(room + 1);
+            size_t inlen = input.size(), outlen = room;
+            errno = 0;
+            const size_t r = m.iconvstr(reinterpret_cast<char *>(input.data()), &inlen, out.data(),
+                                        &outlen, flags);
+            return call_result{r, errno, input.size() - inlen,
+                               bytes(out.begin(), out.begin() + static_cast<long>(room - outlen)),
+                               outlen};
+        };
+        const call_result expected = one_shot(copies().reference);
+        for (const level_copy &l : copies().levels()) {
+            const call_result got = one_shot(*l.module);
+            ASSERT_TRUE(same(expected, got)) << "case " << i << "\n"
+                                             << describe(got) << "\n"
+                                             << describe(expected);
+        }
+    }
+}
+
+}  // namespace
