@@ -118,6 +118,20 @@ TEST(OutputFile, AnOpenDescriptorsFileIsWrittenInPlace) {
     }
 }
 
+// ... and a pipe behind the descriptor gets the output as it comes.
+TEST(OutputFile, AnOpenDescriptorsPipeIsWrittenInto) {
+    scratch_dir dir;
+    const std::string in = dir.file("in.u", u("piped"));
+    for (const char *target : {"/dev/stdout", "/dev/fd/1"}) {
+        const program_result r = icvconv({"-o", target, in});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.out, "piped") << target;
+    }
+    const program_result closed = icvconv({"-o", "/dev/fd/9", in});
+    EXPECT_EQ(closed.exit_code, 2);
+    EXPECT_NE(closed.err.find("/dev/fd/9: Bad file descriptor"), std::string::npos) << closed.err;
+}
+
 // Started with standard error closed, icvconv must not take the -o file for
 // it and write its report there.
 TEST(OutputFile, StaysCleanWhenStandardErrorIsClosedAtStart) {

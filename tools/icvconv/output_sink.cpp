@@ -81,14 +81,10 @@ int descriptor_named(const std::string &path) {
     return -1;
 }
 
-// An open descriptor that names the same regular file as `path`: written
-// into in place, as a shell redirection to it would be.
-bool names_open_regular_file(int fd, const std::string &path) {
-    struct stat by_fd {
-    }, by_path{};
-    return fd >= 0 && fstat(fd, &by_fd) == 0 && S_ISREG(by_fd.st_mode) &&
-           stat(path.c_str(), &by_path) == 0 && by_fd.st_dev == by_path.st_dev &&
-           by_fd.st_ino == by_path.st_ino;
+// An open descriptor that can take output.
+bool is_open_for_output(int fd) {
+    struct stat st {};
+    return fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 // The kernel's rule for links in shared folders such as /tmp: a link in a
@@ -223,8 +219,14 @@ output_sink output_sink::standard_output() {
 }
 
 std::optional<output_sink> output_sink::replacing(const std::string &path, std::string &error) {
-    if (const int fd = descriptor_named(path); names_open_regular_file(fd, path))
-        return output_sink(fd, path, false);
+    // The descriptor itself: a regular file is written where the descriptor
+    // stands, a pipe or terminal as it is.
+    if (const int fd = descriptor_named(path); fd >= 0) {
+        if (is_open_for_output(fd))
+            return output_sink(fd, path, false);
+        error = failure(path, EBADF);
+        return std::nullopt;
+    }
     auto target = resolve_target(path, error);
     if (!target)
         return std::nullopt;
