@@ -127,9 +127,10 @@ TEST(OutputFile, AnOpenDescriptorsPipeIsWrittenInto) {
         EXPECT_EQ(r.exit_code, 0) << r.err;
         EXPECT_EQ(r.out, "piped") << target;
     }
-    const program_result closed = icvconv({"-o", "/dev/fd/9", in});
+    // A number no parent leaves open.
+    const program_result closed = icvconv({"-o", "/dev/fd/987", in});
     EXPECT_EQ(closed.exit_code, 2);
-    EXPECT_NE(closed.err.find("/dev/fd/9: Bad file descriptor"), std::string::npos) << closed.err;
+    EXPECT_NE(closed.err.find("/dev/fd/987: Bad file descriptor"), std::string::npos) << closed.err;
 }
 
 // Started with standard error closed, icvconv must not take the -o file for
