@@ -102,6 +102,24 @@ INSTANTIATE_TEST_SUITE_P(
                     "there is no set JOHAB, the sets are "}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Reads that split characters (UTF-8 here) lose the module's count with the
+// call; the report is the same for every buffer size, "?" in the text
+// itself included.
+TEST(Report, IsTheSameWhereverReadsSplitTheText) {
+    std::string text;
+    for (int i = 0; i < 12; ++i)
+        text += "ab? \xC3\xA9 \xED\x95\x9C\xEA\xB5\xAD \xC3\xBC";
+    const std::string expected =
+        "icvconv: standard input: 24 characters have no JOHAP92 character and were written as "
+        "\"?\", the first U+00E9 at byte offset 4; choose --unmappable=... or -c\n";
+    for (int size = 1; size <= 40; ++size) {
+        const program_result r =
+            icvconv_stdin({"-f", "UTF-8", "--buffer-size=" + std::to_string(size)}, text);
+        EXPECT_EQ(r.exit_code, 1) << "buffer size " << size;
+        EXPECT_EQ(r.err, expected) << "buffer size " << size;
+    }
+}
+
 // Asked to transliterate while the plug-in is missing, icvconv says so once
 // (the module writes "?"); -l tells where the plug-in is looked for.
 TEST(Transliteration, AMissingPlugInIsSaidOnce) {
