@@ -111,6 +111,18 @@ run_result convert_blocks(const run_request &r) {
             continue;
         }
         const uint64_t leads = lead_positions(high);
+        if (leads == (all & 0x5555555555555555) && stopped == 0) {
+            // Every character two bytes, as in a stretch of Hangul: one code
+            // per lane, stored in place when all are syllables.
+            reg ok;
+            const reg units = decode_lanes<V>(V::pair_codes(p), ok);
+            if (V::all(ok)) {
+                V::store(r.out + o, units);
+                i += bytes;
+                o += bytes;
+                continue;
+            }
+        }
         const uint64_t starts = ~(leads << 1) & all;
         reg low_codes, high_codes, low_ok, high_ok;
         V::lane_codes(p, low_codes, high_codes);
