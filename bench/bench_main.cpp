@@ -10,6 +10,7 @@
 #include "bench/inputs.h"
 #include "bench/johap92_rows.h"
 #include "bench/report.h"
+#include "bench/utf_rows.h"
 
 namespace icv::bench {
 namespace {
@@ -136,6 +137,7 @@ int main(int argc, char **argv) {
         register_restore(size);
     register_per_call();
     register_johap92_rows();
+    register_utf_rows();
     table_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_table();

@@ -40,7 +40,9 @@ struct unit_probe {
     }
 };
 
-const text_source &source() {
+}  // namespace
+
+const text_source &alike_text() {
     static unit_probe probe;
     static const text_source s(
         [](uint16_t unit, void *p) { return static_cast<unit_probe *>(p)->read_back_alike(unit); },
@@ -48,13 +50,15 @@ const text_source &source() {
     return s;
 }
 
+namespace {
+
 struct workload {
     std::vector<unsigned char> in, out;
 };
 
 // The generated UCS-2LE text of about `size` bytes written as JOHAP92.
 std::shared_ptr<workload> make_workload(text_kind kind, size_t size) {
-    const std::vector<unsigned char> text = source().make_text(kind, size);
+    const std::vector<unsigned char> text = alike_text().make_text(kind, size);
     auto w = std::make_shared<workload>();
     std::vector<unsigned char> johap92(text.size());
     module_converter writer(ICV_BENCH_MODULE_DIR, 0);

@@ -1,8 +1,42 @@
-// The module that converts UTF-16 to JOHAP92.
+// The module that converts UTF-16 to JOHAP92. Text that a mark has made
+// little-endian runs the UCS-2LE fast path, as UTF-16LE does; big-endian
+// text converts character by character.
 #include "encodings/JOHAP92.h"
+#include "encodings/UCS-2.h"
 #include "encodings/UTF-16.h"
+#include "fastpath/level.h"
+#include "fastpath/ucs2le_johap92/fast_path.h"
 #include "generic_iconv/engine_internal.h"
+#include "generic_iconv/run_converter.h"
 
 extern "C" void *_icv_open(void) {
     return icv::open_conversion(&utf16_desc, &johap92_desc);
 }
+
+namespace icv {
+
+namespace {
+
+constexpr fastpath::level built_level = fastpath::level::ICV_FAST_PATH;
+constexpr run_converter little_endian_run = fastpath::ucs2le_johap92::converter_for(built_level);
+
+// A run starts only after the loop has read a character, so the byte order
+// is fixed by then.
+run_result convert_little_endian(generic_iconv_state *st, const run_request &r) {
+    const uint32_t word = *static_cast<const uint32_t *>(st->from_enc_udata);
+    if ((word & ucs2::little_endian_field) == 0)
+        return {0, 0, 0, run_stop::unit};
+    return little_endian_run(st, r);
+}
+
+constexpr run_binding fast_paths[] = {
+    {&utf16_desc, &johap92_desc,
+     built_level == fastpath::level::off ? nullptr : convert_little_endian}};
+
+}  // namespace
+
+std::span<const run_binding> run_bindings() noexcept {
+    return fast_paths;
+}
+
+}  // namespace icv

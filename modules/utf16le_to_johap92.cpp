@@ -1,8 +1,28 @@
-// The module that converts UTF-16LE to JOHAP92.
+// The module that converts UTF-16LE to JOHAP92. Its characters of one unit
+// are those of UCS-2LE, so it runs the UCS-2LE fast path, which leaves
+// surrogates (pairs and lone halves) to the character loop.
 #include "encodings/JOHAP92.h"
 #include "encodings/UTF-16.h"
+#include "fastpath/level.h"
+#include "fastpath/ucs2le_johap92/fast_path.h"
 #include "generic_iconv/engine_internal.h"
+#include "generic_iconv/run_converter.h"
 
 extern "C" void *_icv_open(void) {
     return icv::open_conversion(&utf16le_desc, &johap92_desc);
 }
+
+namespace icv {
+
+namespace {
+// ICV_FAST_PATH names this copy's level (FAST_PATH in icv_add_module).
+constexpr run_binding fast_paths[] = {
+    {&utf16le_desc, &johap92_desc,
+     fastpath::ucs2le_johap92::converter_for(fastpath::level::ICV_FAST_PATH)}};
+}  // namespace
+
+std::span<const run_binding> run_bindings() noexcept {
+    return fast_paths;
+}
+
+}  // namespace icv

@@ -1,0 +1,286 @@
+// The fast paths of the UTF pairs (at each level) against the copies of the
+// same modules that convert character by character: every call must give
+// the same result, errno, consumed input, output bytes and room.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <random>
+#include <string>
+
+#include "generic_iconv/generic_iconv.h"
+#include "tests/fastpath/call_comparison.h"
+#include "tests/support/loaded_module.h"
+
+using namespace icv::test;
+
+namespace {
+
+enum class form { utf8, utf16le, utf16 };
+
+struct pair_copies {
+    const char *module;  // file name in each level's folder
+    form source;
+};
+
+constexpr pair_copies pairs[] = {
+    {"UTF-8%JOHAP92.so", form::utf8},
+    {"UTF-16LE%JOHAP92.so", form::utf16le},
+    {"UTF-16%JOHAP92.so", form::utf16},
+};
+
+// The level folders, joined by ":"; the first converts character by
+// character.
+const std::vector<std::string> &level_dirs() {
+    static const std::vector<std::string> dirs = [] {
+        std::vector<std::string> d;
+        std::string all = ICV_UTF_FAST_PATH_DIRS;
+        for (size_t at = 0; at <= all.size();) {
+            const size_t end = std::min(all.find(':', at), all.size());
+            d.push_back(all.substr(at, end - at));
+            at = end + 1;
+        }
+        return d;
+    }();
+    return dirs;
+}
+
+// Characters on both sides of every class the fast paths and the loop tell
+// apart: ASCII, the hex-string letters, NUL, the mark, syllables, table
+// characters of two and three UTF-8 bytes, the user-defined area, what
+// JOHAP92 lacks (beyond U+FFFF too).
+constexpr uint32_t pool[] = {'a',    'z',    ' ',    '.',    'I',    'L',     '-',      'N',
+                             '0',    '9',    'A',    'F',    'f',    0,       0x7F,     0x80,
+                             0x7FF,  0x800,  0xFEFF, 0xAC00, 0xD7A3, 0xB098,  0xD7A4,   0xABFF,
+                             0x00A1, 0x3000, 0x3131, 0x3400, 0x4E00, 0xFF5E,  0xF700,   0xF7BB,
+                             0xF7BC, 0x30FB, 0x00E9, 0x20AC, 0xFFFD, 0x1F600, 0x10FFFF, 0xE000};
+
+void append(bytes &b, uint32_t u, form f) {
+    if (f == form::utf8) {
+        if (u < 0x80) {
+            b.push_back(static_cast<unsigned char>(u));
+        } else if (u < 0x800) {
+            b.push_back(static_cast<unsigned char>(0xC0 | u >> 6));
+            b.push_back(static_cast<unsigned char>(0x80 | (u & 0x3F)));
+        } else if (u < 0x10000) {
+            b.push_back(static_cast<unsigned char>(0xE0 | u >> 12));
+            b.push_back(static_cast<unsigned char>(0x80 | (u >> 6 & 0x3F)));
+            b.push_back(static_cast<unsigned char>(0x80 | (u & 0x3F)));
+        } else {
+            b.push_back(static_cast<unsigned char>(0xF0 | u >> 18));
+            b.push_back(static_cast<unsigned char>(0x80 | (u >> 12 & 0x3F)));
+            b.push_back(static_cast<unsigned char>(0x80 | (u >> 6 & 0x3F)));
+            b.push_back(static_cast<unsigned char>(0x80 | (u & 0x3F)));
+        }
+        return;
+    }
+    const auto unit = [&](uint32_t x) {
+        b.push_back(static_cast<unsigned char>(x & 0xFF));
+        b.push_back(static_cast<unsigned char>(x >> 8));
+    };
+    if (u < 0x10000) {
+        unit(u);
+    } else {
+        unit(0xD800 + ((u - 0x10000) >> 10));
+        unit(0xDC00 + ((u - 0x10000) & 0x3FF));
+    }
+}
+
+// Ill-formed pieces of each form.
+const std::vector<bytes> &illegal_pieces(form f) {
+    static const std::vector<bytes> utf8 = {{0xE1, 0x80},
+                                            {0xC0},
+                                            {0x80},
+                                            {0xED, 0xA0, 0x80},
+                                            {0xF4, 0x90, 0x80, 0x80},
+                                            {0xFF},
+                                            {0xE0, 0x80, 0x80},
+                                            {0xEF, 0xBB}};
+    static const std::vector<bytes> utf16 = {
+        {0x00, 0xD8}, {0x00, 0xDC}, {0xFF, 0xFF}, {0xFE, 0xFF}};
+    return f == form::utf8 ? utf8 : utf16;
+}
+
+struct generator {
+    std::mt19937 rng;
+    explicit generator(unsigned seed) : rng(seed) {}
+    size_t below(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); }
+
+    bytes input(form f) {
+        bytes b;
+        if (f == form::utf16 && below(4) != 0)
+            b = {0xFF, 0xFE};  // mostly little-endian, which the fast path takes
+        const size_t length = below(4) == 0 ? below(300) : below(30);
+        for (size_t n = 0; n < length; ++n) {
+            const size_t kind = below(12);
+            if (kind == 0) {
+                const auto &pieces = illegal_pieces(f);
+                const bytes &p = pieces[below(pieces.size())];
+                b.insert(b.end(), p.begin(), p.end());
+            } else if (kind <= 2) {
+                // Stretches long enough for whole blocks.
+                const bool hangul = below(2) == 0;
+                for (size_t k = below(70); k > 0; --k)
+                    append(b,
+                           hangul ? 0xAC00 + static_cast<uint32_t>(below(11172))
+                                  : 'a' + static_cast<uint32_t>(below(26)),
+                           f);
+            } else {
+                append(b, pool[below(std::size(pool))], f);
+            }
+        }
+        if (below(8) == 0 && !b.empty())
+            b.pop_back();  // a cut last character
+        return b;
+    }
+    uint32_t behaviour() {
+        constexpr uint32_t bits[] = {
+            ICV_IGNORE_NULL,         ICV_REPLACE_INVALID,     ICV_ILLEGAL_DISCARD,
+            ICV_ILLEGAL_REPLACE_HEX, ICV_ILLEGAL_RESTORE_HEX, ICV_NON_ID_DISCARD,
+            ICV_NON_ID_REPLACE_HEX,  ICV_NON_ID_RESTORE_HEX,  ICV_NON_ID_TRANSLITERATE};
+        uint32_t word = 0;
+        for (uint32_t bit : bits)
+            if (below(4) == 0)
+                word |= bit;
+        return word;
+    }
+    size_t room(size_t input_size) {
+        switch (below(5)) {
+            case 0:
+                return below(3);
+            case 1:
+                return below(input_size + 1);
+            case 2:
+                return input_size / 2 + below(4);
+            default:
+                return input_size * 12 + 16;
+        }
+    }
+};
+
+struct conversion {
+    const loaded_module &m;
+    void *cd;
+    conversion(const loaded_module &module, uint32_t word)
+        : m(module), cd(module.open_attr(static_cast<int>(word), nullptr)) {}
+    ~conversion() { m.close(cd); }
+};
+
+struct copies {
+    std::deque<loaded_module> levels;  // [0] character by character
+    explicit copies(const pair_copies &p) {
+        for (const std::string &dir : level_dirs())
+            levels.emplace_back(dir + "/" + p.module);
+    }
+};
+
+void run_script(const copies &c, form f, unsigned seed) {
+    generator gen(seed);
+    const uint32_t word = gen.behaviour();
+    const bytes input = gen.input(f);
+    std::deque<conversion> subjects;
+    for (const loaded_module &m : c.levels)
+        subjects.emplace_back(m, word);
+    size_t offset = 0;
+    for (int step = 0; step < 30 && offset <= input.size(); ++step) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step));
+        std::vector<call_result> got;
+        const size_t action = gen.below(10);
+        if (action == 0) {
+            const size_t room = gen.below(8);
+            for (const conversion &s : subjects)
+                got.push_back(reset(s.m, s.cd, room));
+        } else {
+            const size_t rest = input.size() - offset;
+            const size_t chunk = gen.below(3) == 0 ? rest : gen.below(rest + 1);
+            const bytes piece(input.begin() + static_cast<long>(offset),
+                              input.begin() + static_cast<long>(offset + chunk));
+            const size_t room = gen.room(piece.size());
+            for (const conversion &s : subjects)
+                got.push_back(convert(s.m, s.cd, piece, room));
+            offset += got[0].consumed;
+            if (got[0].failed() && got[0].error != E2BIG && got[0].consumed == 0 && chunk == rest)
+                break;
+        }
+        for (size_t k = 1; k < got.size(); ++k)
+            ASSERT_TRUE(same(got[0], got[k]))
+                << level_dirs()[k] << ": " << describe(got[k]) << "\nloop " << describe(got[0]);
+    }
+}
+
+TEST(UtfFastPath, MatchesTheCharacterLoopOnRandomCallSequences) {
+    for (const pair_copies &p : pairs) {
+        SCOPED_TRACE(p.module);
+        const copies c(p);
+        for (unsigned seed = 1; seed <= 10000 && !HasFatalFailure(); ++seed)
+            run_script(c, p.source, seed);
+    }
+}
+
+// Every character of the pool and every ill-formed piece inside a run of
+// ASCII or Hangul, at rooms around its output.
+TEST(UtfFastPath, MatchesTheCharacterLoopForEveryCharacterAtEveryRoom) {
+    for (const pair_copies &p : pairs) {
+        const copies c(p);
+        std::vector<bytes> middles = illegal_pieces(p.source);
+        for (uint32_t u : pool) {
+            bytes b;
+            append(b, u, p.source);
+            middles.push_back(b);
+        }
+        for (const bytes &middle : middles) {
+            for (const uint32_t around : {uint32_t{'a'}, uint32_t{0xD55C}}) {
+                bytes input = p.source == form::utf16 ? bytes{0xFF, 0xFE} : bytes{};
+                for (int k = 0; k < 40; ++k)
+                    append(input, around, p.source);
+                input.insert(input.end(), middle.begin(), middle.end());
+                for (int k = 0; k < 40; ++k)
+                    append(input, around, p.source);
+                for (const uint32_t word :
+                     {0u, uint32_t{ICV_NON_ID_REPLACE_HEX | ICV_ILLEGAL_DISCARD}}) {
+                    // Rooms from just before the middle's output to past it.
+                    const size_t before = around == 'a' ? 40 : 80;
+                    for (size_t room = before - 2; room <= before + 30; ++room) {
+                        std::vector<call_result> got;
+                        for (const loaded_module &m : c.levels) {
+                            conversion s(m, word);
+                            got.push_back(convert(s.m, s.cd, input, room));
+                        }
+                        for (size_t k = 1; k < got.size(); ++k)
+                            ASSERT_TRUE(same(got[0], got[k]))
+                                << p.module << " room " << room << " " << level_dirs()[k] << ": "
+                                << describe(got[k]) << "\nloop " << describe(got[0]);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(UtfFastPath, MatchesTheCharacterLoopInOneShotCalls) {
+    for (const pair_copies &p : pairs) {
+        const copies c(p);
+        generator gen(11);
+        for (int i = 0; i < 3000; ++i) {
+            bytes input = gen.input(p.source);
+            const size_t room = gen.room(input.size());
+            const int flags = static_cast<int>(gen.behaviour());
+            std::vector<call_result> got;
+            for (const loaded_module &m : c.levels) {
+                std::vector<char> out(room + 1);
+                size_t inlen = input.size(), outlen = room;
+                errno = 0;
+                const size_t r = m.iconvstr(reinterpret_cast<char *>(input.data()), &inlen,
+                                            out.data(), &outlen, flags);
+                got.push_back({r, errno, input.size() - inlen,
+                               bytes(out.begin(), out.begin() + static_cast<long>(room - outlen)),
+                               outlen});
+            }
+            for (size_t k = 1; k < got.size(); ++k)
+                ASSERT_TRUE(same(got[0], got[k]))
+                    << p.module << " case " << i << "\n"
+                    << describe(got[k]) << "\nloop " << describe(got[0]);
+        }
+    }
+}
+
+}  // namespace
