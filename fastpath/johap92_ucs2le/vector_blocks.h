@@ -38,7 +38,8 @@ namespace icv::fastpath::johap92_ucs2le {
 // Each lane's unit: the byte itself where it is ASCII, the syllable where the
 // lane's code (its byte and the next) is one; `syllable` marks those.
 template <class V>
-typename V::reg decode_lanes(typename V::reg code, typename V::reg &syllable) {
+[[gnu::always_inline]] inline typename V::reg decode_lanes(typename V::reg code,
+                                                           typename V::reg &syllable) {
     using reg = typename V::reg;
     const reg initial = V::bit_and(V::template shift_right<10>(code), V::splat(31));
     const reg vowel = V::bit_and(V::template shift_right<5>(code), V::splat(31));
