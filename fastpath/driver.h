@@ -51,4 +51,30 @@ inline run_result drive(generic_iconv_state *st, const run_request &r, run_conve
     }
 }
 
+// The same for a pair whose characters differ in length, whose blocks take
+// ASCII only: where a block holds anything else, `scalar_before` converts
+// the characters that start in the next `stretch` bytes (the last may reach
+// past them), and blocks go on after them.
+using scalar_before_kernel = run_result (*)(generic_iconv_state *st, const run_request &r,
+                                            size_t end);
+
+inline run_result drive_ascii_blocks(generic_iconv_state *st, const run_request &r,
+                                     run_converter blocks, run_converter scalar,
+                                     scalar_before_kernel scalar_before, size_t stretch) {
+    run_result total{0, 0, 0, run_stop::input_end};
+    for (;;) {
+        const run_result b = blocks(st, rest_of(r, total));
+        add(total, b);
+        const run_request tail = rest_of(r, total);
+        if (b.why != run_stop::unit || tail.inlen < stretch) {
+            add(total, scalar(st, tail));
+            return total;
+        }
+        const run_result s = scalar_before(st, tail, stretch);
+        add(total, s);
+        if (s.why != run_stop::input_end || total.consumed == r.inlen)
+            return total;
+    }
+}
+
 }  // namespace icv::fastpath

@@ -1,8 +1,28 @@
-// The module that converts JOHAP92 to UTF-16LE.
+// The module that converts JOHAP92 to UTF-16LE. Every JOHAP92 character is
+// one unit, written as UCS-2LE writes it, so it runs the JOHAP92 to UCS-2LE
+// fast path.
 #include "encodings/JOHAP92.h"
 #include "encodings/UTF-16.h"
+#include "fastpath/johap92_ucs2le/fast_path.h"
+#include "fastpath/level.h"
 #include "generic_iconv/engine_internal.h"
+#include "generic_iconv/run_converter.h"
 
 extern "C" void *_icv_open(void) {
     return icv::open_conversion(&johap92_desc, &utf16le_desc);
 }
+
+namespace icv {
+
+namespace {
+// ICV_FAST_PATH names this copy's level (FAST_PATH in icv_add_module).
+constexpr run_binding fast_paths[] = {
+    {&johap92_desc, &utf16le_desc,
+     fastpath::johap92_ucs2le::converter_for(fastpath::level::ICV_FAST_PATH)}};
+}  // namespace
+
+std::span<const run_binding> run_bindings() noexcept {
+    return fast_paths;
+}
+
+}  // namespace icv

@@ -1,7 +1,5 @@
 // Picks the widest kernel that the build allows and the processor has. The
-// blocks take ASCII; where a block holds anything else, the scalar level
-// converts the characters that start in it (the last may reach past it),
-// and blocks go on after them.
+// blocks take ASCII, the scalar level what lies between (fastpath/driver.h).
 #include "fastpath/driver.h"
 
 #include "fastpath/cpu_features.h"
@@ -19,20 +17,8 @@ constexpr size_t scalar_stretch = 16;
 
 run_result drive_blocks(generic_iconv_state *st, const run_request &r, run_converter blocks,
                         size_t block_bytes) {
-    run_result total{0, 0, 0, run_stop::input_end};
-    for (;;) {
-        const run_result b = blocks(st, rest_of(r, total));
-        add(total, b);
-        const run_request tail = rest_of(r, total);
-        if (b.why != run_stop::unit || tail.inlen < scalar_stretch * block_bytes) {
-            add(total, convert_scalar(st, tail));
-            return total;
-        }
-        const run_result s = convert_scalar_before(st, tail, scalar_stretch * block_bytes);
-        add(total, s);
-        if (s.why != run_stop::input_end || total.consumed == r.inlen)
-            return total;
-    }
+    return drive_ascii_blocks(st, r, blocks, convert_scalar, convert_scalar_before,
+                              scalar_stretch * block_bytes);
 }
 
 }  // namespace

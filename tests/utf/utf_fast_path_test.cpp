@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "encodings/JOHAP92.h"
 #include "generic_iconv/generic_iconv.h"
 #include "tests/fastpath/call_comparison.h"
 #include "tests/support/loaded_module.h"
@@ -15,7 +16,7 @@ using namespace icv::test;
 
 namespace {
 
-enum class form { utf8, utf16le, utf16 };
+enum class form { utf8, utf16le, utf16, johap92 };
 
 struct pair_copies {
     const char *module;  // file name in each level's folder
@@ -23,9 +24,9 @@ struct pair_copies {
 };
 
 constexpr pair_copies pairs[] = {
-    {"UTF-8%JOHAP92.so", form::utf8},
-    {"UTF-16LE%JOHAP92.so", form::utf16le},
-    {"UTF-16%JOHAP92.so", form::utf16},
+    {"UTF-8%JOHAP92.so", form::utf8},       {"UTF-16LE%JOHAP92.so", form::utf16le},
+    {"UTF-16%JOHAP92.so", form::utf16},     {"JOHAP92%UTF-8.so", form::johap92},
+    {"JOHAP92%UTF-16LE.so", form::johap92}, {"JOHAP92%UTF-16.so", form::johap92},
 };
 
 // The level folders, joined by ":"; the first converts character by
@@ -54,7 +55,24 @@ constexpr uint32_t pool[] = {'a',    'z',    ' ',    '.',    'I',    'L',     '-
                              0x00A1, 0x3000, 0x3131, 0x3400, 0x4E00, 0xFF5E,  0xF700,   0xF7BB,
                              0xF7BC, 0x30FB, 0x00E9, 0x20AC, 0xFFFD, 0x1F600, 0x10FFFF, 0xE000};
 
+// JOHAP92 pieces: ASCII, the hex-string letters, NUL, syllables, the
+// compatibility jamo, symbols, Hanja, the user-defined area.
+const std::vector<bytes> johap92_pieces = {
+    {'a'},        {' '},        {'I'},        {'L'},        {'-'},        {'N'},
+    {'4'},        {'f'},        {0},          {0x88, 0x61}, {0xD3, 0xBD}, {0xD0, 0x65},
+    {0x88, 0x41}, {0x84, 0x61}, {0x84, 0x44}, {0xDA, 0xA1}, {0xD9, 0xAE}, {0xF1, 0x79},
+    {0xD8, 0x31}, {0xD8, 0xFE}, {0xD9, 0x34}, {0xE0, 0xD0}, {0xD9, 0x31}};
+
 void append(bytes &b, uint32_t u, form f) {
+    if (f == form::johap92) {
+        // Syllables by their code, everything else as an ASCII letter.
+        const uint32_t code =
+            u >= 0xAC00 && u <= 0xD7A3 ? icv::johap92::syllable_code(u) : 'a' + u % 26;
+        if (code > 0x7F)
+            b.push_back(static_cast<unsigned char>(code >> 8));
+        b.push_back(static_cast<unsigned char>(code));
+        return;
+    }
     if (f == form::utf8) {
         if (u < 0x80) {
             b.push_back(static_cast<unsigned char>(u));
@@ -124,6 +142,9 @@ struct generator {
                            hangul ? 0xAC00 + static_cast<uint32_t>(below(11172))
                                   : 'a' + static_cast<uint32_t>(below(26)),
                            f);
+            } else if (f == form::johap92) {
+                const bytes &p = johap92_pieces[below(johap92_pieces.size())];
+                b.insert(b.end(), p.begin(), p.end());
             } else {
                 append(b, pool[below(std::size(pool))], f);
             }
@@ -222,23 +243,28 @@ TEST(UtfFastPath, MatchesTheCharacterLoopForEveryCharacterAtEveryRoom) {
     for (const pair_copies &p : pairs) {
         const copies c(p);
         std::vector<bytes> middles = illegal_pieces(p.source);
-        for (uint32_t u : pool) {
-            bytes b;
-            append(b, u, p.source);
-            middles.push_back(b);
+        if (p.source == form::johap92) {
+            middles.insert(middles.end(), johap92_pieces.begin(), johap92_pieces.end());
+        } else {
+            for (uint32_t u : pool) {
+                bytes b;
+                append(b, u, p.source);
+                middles.push_back(b);
+            }
         }
         for (const bytes &middle : middles) {
             for (const uint32_t around : {uint32_t{'a'}, uint32_t{0xD55C}}) {
                 bytes input = p.source == form::utf16 ? bytes{0xFF, 0xFE} : bytes{};
                 for (int k = 0; k < 40; ++k)
                     append(input, around, p.source);
+                // Rooms from just before the middle's output to past it.
+                conversion prefix(c.levels[0], 0);
+                const size_t before = convert(prefix.m, prefix.cd, input, 1024).output.size();
                 input.insert(input.end(), middle.begin(), middle.end());
                 for (int k = 0; k < 40; ++k)
                     append(input, around, p.source);
                 for (const uint32_t word :
                      {0u, uint32_t{ICV_NON_ID_REPLACE_HEX | ICV_ILLEGAL_DISCARD}}) {
-                    // Rooms from just before the middle's output to past it.
-                    const size_t before = around == 'a' ? 40 : 80;
                     for (size_t room = before - 2; room <= before + 30; ++room) {
                         std::vector<call_result> got;
                         for (const loaded_module &m : c.levels) {
