@@ -65,21 +65,15 @@ struct v256 {
         low = codes_of(p);
         high = codes_of(p + 16);
     }
-    static void store_lanes(uint16_t *lane, reg low, reg high) {
-        _mm256_store_si256(reinterpret_cast<__m256i *>(lane), low);
-        _mm256_store_si256(reinterpret_cast<__m256i *>(lane + 16), high);
-    }
-    static void load_lanes(const uint16_t *lane, reg &low, reg &high) {
-        low = _mm256_load_si256(reinterpret_cast<const __m256i *>(lane));
-        high = _mm256_load_si256(reinterpret_cast<const __m256i *>(lane + 16));
-    }
     // The two-byte codes at the even positions, lead byte high.
     static reg pair_codes(const unsigned char *p) {
         const reg swap = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1,
                                           0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
         return _mm256_shuffle_epi8(load(p), swap);
     }
-    static bool all(reg mask) { return _mm256_movemask_epi8(mask) == -1; }
+    static uint64_t byte_mask(reg mask) {
+        return static_cast<uint32_t>(_mm256_movemask_epi8(mask));
+    }
     static uint64_t lane_mask(reg low, reg high) {
         // The packing works per 128 bits; the permutation puts the halves in order.
         const reg packed = _mm256_permute4x64_epi64(_mm256_packs_epi16(low, high), 0xD8);

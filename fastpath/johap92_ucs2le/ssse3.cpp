@@ -57,20 +57,12 @@ struct v128 {
         low = _mm_unpacklo_epi8(next, x);
         high = _mm_unpackhi_epi8(next, x);
     }
-    static void store_lanes(uint16_t *lane, reg low, reg high) {
-        _mm_store_si128(reinterpret_cast<__m128i *>(lane), low);
-        _mm_store_si128(reinterpret_cast<__m128i *>(lane + 8), high);
-    }
-    static void load_lanes(const uint16_t *lane, reg &low, reg &high) {
-        low = _mm_load_si128(reinterpret_cast<const __m128i *>(lane));
-        high = _mm_load_si128(reinterpret_cast<const __m128i *>(lane + 8));
-    }
     // The two-byte codes at the even positions, lead byte high.
     static reg pair_codes(const unsigned char *p) {
         return _mm_shuffle_epi8(
             load(p), _mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14));
     }
-    static bool all(reg mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
+    static uint64_t byte_mask(reg mask) { return static_cast<unsigned>(_mm_movemask_epi8(mask)); }
     static uint64_t lane_mask(reg low, reg high) {
         return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
     }

@@ -68,23 +68,54 @@ template <class V>
                      V::and_not(syllable, V::template shift_right<8>(code)));
 }
 
-// The units of the leads in `others` from the code pages, put into their
-// lanes; returns the positions from the first code without a character on.
-template <class V>
-uint64_t look_up_others(const unsigned char *p, uint64_t others, typename V::reg &low,
-                        typename V::reg &high) {
-    alignas(32) uint16_t unit[V::bytes];
-    V::store_lanes(unit, low, high);
-    uint64_t m = others;
-    for (; m != 0; m &= m - 1) {
-        const int k = std::countr_zero(m);
+// Two-byte characters other than syllables, looked up in the code pages and
+// written over their places once the block is stored: reloading the lanes
+// after storing single units into them would wait for the stores.
+struct looked_up {
+    int count = 0;
+    uint8_t position[32];
+    uint16_t unit[32];
+};
+
+// The leads of `others` up to the first without a character; returns the
+// positions from that one on (0 when all have one).
+[[gnu::always_inline]] inline uint64_t look_up_others(const unsigned char *p, uint64_t others,
+                                                      looked_up &found) {
+    for (; others != 0; others &= others - 1) {
+        const int k = std::countr_zero(others);
         const uint32_t u = unit_of_code(p[k], p[k + 1]);
         if (u == 0)
             break;
-        unit[k] = static_cast<uint16_t>(u);
+        found.position[found.count] = static_cast<uint8_t>(k);
+        found.unit[found.count++] = static_cast<uint16_t>(u);
     }
-    V::load_lanes(unit, low, high);
-    return m;
+    return others;
+}
+
+[[gnu::always_inline]] inline void patch(unsigned char *out, uint64_t keep,
+                                         const looked_up &found) {
+    for (int n = 0; n < found.count; ++n) {
+        const int k = found.position[n];
+        unsigned char *at = out + 2 * std::popcount(keep & ((uint64_t{1} << k) - 1));
+        at[0] = static_cast<unsigned char>(found.unit[n]);
+        at[1] = static_cast<unsigned char>(found.unit[n] >> 8);
+    }
+}
+
+// For a block of two-byte characters: the characters at the even positions
+// of `other` from the code pages, each written over its two bytes of output;
+// the position of the first without one, or -1.
+[[gnu::always_inline]] inline int write_other_pairs(const unsigned char *p, unsigned char *out,
+                                                    uint64_t other) {
+    for (; other != 0; other &= other - 1) {
+        const int k = std::countr_zero(other);
+        const uint32_t u = unit_of_code(p[k], p[k + 1]);
+        if (u == 0)
+            return k;
+        out[k] = static_cast<unsigned char>(u);
+        out[k + 1] = static_cast<unsigned char>(u >> 8);
+    }
+    return -1;
 }
 
 template <class V, bool with_stops>
@@ -113,16 +144,18 @@ run_result convert_blocks(const run_request &r) {
         }
         const uint64_t leads = lead_positions(high);
         if (leads == (all & 0x5555555555555555) && stopped == 0) {
-            // Every character two bytes, as in a stretch of Hangul: one code
-            // per lane, stored in place when all are syllables.
+            // Every character two bytes, as in a stretch of Hangul or of
+            // symbols: one code per lane, stored in place, the lanes that are
+            // no syllable written over from the code pages.
             reg ok;
-            const reg units = decode_lanes<V>(V::pair_codes(p), ok);
-            if (V::all(ok)) {
-                V::store(r.out + o, units);
-                i += bytes;
-                o += bytes;
-                continue;
-            }
+            V::store(r.out + o, decode_lanes<V>(V::pair_codes(p), ok));
+            const uint64_t other = ~V::byte_mask(ok) & all & 0x5555555555555555;
+            if (const int cut = write_other_pairs(p, r.out + o, other); cut >= 0)
+                return {i + static_cast<size_t>(cut), o + static_cast<size_t>(cut), 0,
+                        run_stop::unit};
+            i += bytes;
+            o += bytes;
+            continue;
         }
         const uint64_t starts = ~(leads << 1) & all;
         reg low_codes, high_codes, low_ok, high_ok;
@@ -130,13 +163,17 @@ run_result convert_blocks(const run_request &r) {
         reg low_units = decode_lanes<V>(low_codes, low_ok);
         reg high_units = decode_lanes<V>(high_codes, high_ok);
         uint64_t others = leads & ~V::lane_mask(low_ok, high_ok);
+        looked_up found;
         if (others != 0)
-            others = look_up_others<V>(p, others, low_units, high_units);
+            others = look_up_others(p, others, found);
         // The first position that starts a character the block does not take.
         const uint64_t refused = (others | stopped) & starts;
         const int taken = refused == 0 ? static_cast<int>(bytes) : std::countr_zero(refused);
         const uint64_t keep = starts & ((uint64_t{1} << taken) - 1);
-        o += V::store_compressed(r.out + o, low_units, high_units, keep);
+        const size_t stored = V::store_compressed(r.out + o, low_units, high_units, keep);
+        if (found.count != 0)
+            patch(r.out + o, keep, found);
+        o += stored;
         i += static_cast<size_t>(taken);
         if (refused != 0)
             return {i, o, 0, run_stop::unit};
