@@ -8,17 +8,17 @@
 
 function(elf_object path out)
   file(READ "${path}" head LIMIT 18 HEX)
-  # "\x7fELF", then e_type at offset 16: 2 a program, 3 a shared object
-  # (little-endian; the build's own byte order is all that is read here).
+  # "\x7fELF", the byte order at offset 5 (1 little-, 2 big-endian), then
+  # e_type at offset 16: 2 a program, 3 a shared object.
   string(LENGTH "${head}" length)
-  set(type "")
-  if(length EQUAL 36)
+  set(${out} OFF PARENT_SCOPE)
+  if(length EQUAL 36 AND head MATCHES "^7f454c46")
+    string(SUBSTRING "${head}" 10 2 order)
     string(SUBSTRING "${head}" 32 4 type)
-  endif()
-  if(head MATCHES "^7f454c46" AND type MATCHES "^0[23]00$")
-    set(${out} ON PARENT_SCOPE)
-  else()
-    set(${out} OFF PARENT_SCOPE)
+    if((order STREQUAL "01" AND type MATCHES "^0[23]00$") OR
+       (order STREQUAL "02" AND type MATCHES "^000[23]$"))
+      set(${out} ON PARENT_SCOPE)
+    endif()
   endif()
 endfunction()
 
