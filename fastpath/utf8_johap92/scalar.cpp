@@ -1,8 +1,6 @@
-// The scalar level: character by character, on any processor. ASCII goes
-// eight bytes at a time where no stop byte can stand among them; other
+// The scalar level: character by character, on any processor. ASCII words
+// and runs of three-byte characters go in loops of their own; other
 // characters are decoded and looked up in the unit table.
-#include <cstring>
-
 #include "encodings/johap92_unit_codes.h"
 #include "fastpath/johap92_target.h"
 #include "fastpath/utf8_johap92/kernels.h"
@@ -10,7 +8,6 @@
 namespace icv::fastpath::utf8_johap92 {
 namespace {
 
-constexpr uint64_t high_bits = 0x8080808080808080;
 constexpr uint32_t first_syllable = 0xAC00;
 constexpr uint32_t syllable_count = 11172;
 
@@ -79,25 +76,6 @@ bool is_wide_stop(const cursor &c, uint32_t u) {
     return u == c.stops.wide[0] || u == c.stops.wide[1] || u == c.stops.wide[2];
 }
 
-// Eight ASCII bytes at a time while they are ASCII and fit. Works on locals,
-// since stores through the byte pointer could alias them.
-void copy_ascii_words(cursor &c, size_t end) {
-    const unsigned char *const in = c.r.in;
-    unsigned char *const out = c.r.out;
-    size_t i = c.i, o = c.o;
-    while (end - i >= 8 && c.r.outlen - o >= 8) {
-        uint64_t word;
-        std::memcpy(&word, in + i, 8);
-        if ((word & high_bits) != 0)
-            break;
-        std::memcpy(out + o, &word, 8);
-        i += 8;
-        o += 8;
-    }
-    c.i = i;
-    c.o = o;
-}
-
 // Three-byte characters with a code in the unit table while they start
 // before `end` and their codes fit: the bulk of Korean text. Anything else
 // (a byte-order mark, a surrogate or a unit JOHAP92 lacks has no code) is
@@ -149,13 +127,9 @@ run_result convert_characters(cursor &c, size_t end) {
                 return stop(run_stop::unit);
             out[o++] = static_cast<unsigned char>(b0);
             ++i;
-            if (!with_stops) {
-                c.i = i;
-                c.o = o;
-                copy_ascii_words(c, end);
-                i = c.i;
-                o = c.o;
-            }
+            // The rest of an ASCII word, byte by byte: words are short.
+            while (!with_stops && i < end && o < outlen && in[i] < 0x80)
+                out[o++] = in[i++];
             continue;
         }
         if (!with_stops && (b0 & 0xF0) == 0xE0) {
