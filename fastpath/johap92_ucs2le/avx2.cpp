@@ -40,6 +40,18 @@ struct v256 {
     static reg equal(reg a, reg b) { return _mm256_cmpeq_epi16(a, b); }
     static reg greater(reg a, reg b) { return _mm256_cmpgt_epi16(a, b); }
 
+    static reg table(const uint8_t (&entries)[16]) {
+        return _mm256_broadcastsi128_si256(
+            _mm_load_si128(reinterpret_cast<const __m128i *>(entries)));
+    }
+    static reg shuffle(reg table, reg index) { return _mm256_shuffle_epi8(table, index); }
+    static reg add_saturated_bytes(reg a, uint8_t b) {
+        return _mm256_adds_epu8(a, _mm256_set1_epi8(static_cast<char>(b)));
+    }
+    static reg sub_bytes(reg a, uint8_t b) {
+        return _mm256_sub_epi8(a, _mm256_set1_epi8(static_cast<char>(b)));
+    }
+
     static uint64_t high_mask(const unsigned char *p) {
         return static_cast<uint32_t>(_mm256_movemask_epi8(load(p)));
     }

@@ -35,6 +35,19 @@ namespace icv::fastpath::johap92_ucs2le {
     return (odd_runs & odd) | (high & ~odd_runs & even);
 }
 
+// A 5-bit field's value looked up in 32 entries, as two shuffles of 16: the
+// lane's low byte picks the entry, its high byte (0) picks entry 0 of the
+// first half, which every table holds as 0.
+template <class V>
+[[gnu::always_inline]] inline typename V::reg look_up_field(typename V::reg field,
+                                                            typename V::reg low_half,
+                                                            typename V::reg high_half) {
+    // Field values 16 and up reach bit 7 (no entry) in the first shuffle,
+    // those below 16 go negative (no entry) in the second.
+    return V::bit_or(V::shuffle(low_half, V::add_saturated_bytes(field, 0x70)),
+                     V::shuffle(high_half, V::sub_bytes(field, 16)));
+}
+
 // Each lane's unit: the byte itself where it is ASCII, the syllable where the
 // lane's code (its byte and the next) is one; `syllable` marks those.
 template <class V>
@@ -47,23 +60,18 @@ template <class V>
     // Initial fields 2..20 are lead bytes 0x88..0xD3.
     const reg initial_ok = V::equal(
         V::saturating_sub(V::sub(code, V::splat(0x8800)), V::splat(0xD3FF - 0x8800)), V::splat(0));
-    // Vowel fields 3..7, 10..15, 18..23, 26..29: the index is the field less
-    // 3, and 2 more for each group of eight before it.
-    const reg vowel_ok =
-        V::and_not(V::bit_or(V::equal(vowel, V::splat(2)), V::greater(vowel, V::splat(29))),
-                   V::greater(V::bit_and(vowel, V::splat(7)), V::splat(1)));
-    const reg vowel_index = V::sub(V::sub(vowel, V::splat(3)),
-                                   V::template shift_left<1>(V::template shift_right<3>(vowel)));
-    // Final fields 1..17 (1: none) and 19..29.
-    const reg final_ok =
-        V::and_not(V::bit_or(V::equal(final, V::splat(18)), V::greater(final, V::splat(29))),
-                   V::greater(final, V::splat(0)));
-    const reg final_index =
-        V::add(V::sub(final, V::splat(1)), V::greater(final, V::splat(18)));  // true is -1
-    syllable = V::bit_and(V::bit_and(initial_ok, vowel_ok), final_ok);
-    reg unit = V::mul_low(V::sub(initial, V::splat(2)), V::splat(588));
-    unit = V::add(unit, V::mul_low(vowel_index, V::splat(28)));
-    unit = V::add(V::add(unit, final_index), V::splat(0xAC00));
+    // The vowel's and the final's index + 1, 0 where the field is none.
+    const reg vowel_entry = look_up_field<V>(vowel, V::table(syllable_fields.vowel[0]),
+                                             V::table(syllable_fields.vowel[1]));
+    const reg final_entry = look_up_field<V>(final, V::table(syllable_fields.final[0]),
+                                             V::table(syllable_fields.final[1]));
+    const reg zero = V::splat(0);
+    syllable =
+        V::and_not(V::bit_or(V::equal(vowel_entry, zero), V::equal(final_entry, zero)), initial_ok);
+    // 0xAC00 + (initial - 2) * 588 + (vowel_entry - 1) * 28 + final_entry - 1.
+    reg unit = V::mul_low(initial, V::splat(588));
+    unit = V::add(unit, V::mul_low(vowel_entry, V::splat(28)));
+    unit = V::add(V::add(unit, final_entry), V::splat(0xAC00 - 2 * 588 - 28 - 1));
     return V::bit_or(V::bit_and(syllable, unit),
                      V::and_not(syllable, V::template shift_right<8>(code)));
 }
