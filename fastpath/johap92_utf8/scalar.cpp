@@ -1,5 +1,5 @@
 // The scalar level: character by character, on any processor. ASCII goes
-// eight bytes at a time where no stop byte can stand among them; each
+// up to eight bytes at a time where no stop byte can stand among them; each
 // two-byte character is one page lookup and written as two or three bytes.
 #include <cstring>
 
@@ -35,17 +35,20 @@ run_result convert_characters(const run_request &r, const stop_bytes &stops, siz
         if (lead < 0x80) {
             if (with_stops && is_stop(stops, lead))
                 return stop(run_stop::unit);
-            out[o++] = static_cast<unsigned char>(lead);
-            ++i;
-            while (!with_stops && end - i >= 8 && r.outlen - o >= 8) {
+            // Eight bytes copied at once and as many kept as lead with ASCII:
+            // no branch on where a short word ends.
+            if (!with_stops && end - i >= 8 && r.outlen - o >= 8) {
                 uint64_t word;
                 std::memcpy(&word, in + i, 8);
-                if ((word & high_bits) != 0)
-                    break;
                 std::memcpy(out + o, &word, 8);
-                i += 8;
-                o += 8;
+                const uint64_t high = word & high_bits;
+                const size_t ascii = high == 0 ? 8 : static_cast<size_t>(__builtin_ctzll(high)) / 8;
+                i += ascii;
+                o += ascii;
+                continue;
             }
+            out[o++] = static_cast<unsigned char>(lead);
+            ++i;
             continue;
         }
         // A lead byte that the end cuts off, or a code without a character,

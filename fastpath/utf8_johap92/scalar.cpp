@@ -1,6 +1,8 @@
-// The scalar level: character by character, on any processor. ASCII words
-// and runs of three-byte characters go in loops of their own; other
-// characters are decoded and looked up in the unit table.
+// The scalar level: character by character, on any processor. ASCII goes
+// up to eight bytes at a time, runs of three-byte characters in a loop of
+// their own; other characters are decoded and looked up in the unit table.
+#include <cstring>
+
 #include "encodings/johap92_unit_codes.h"
 #include "fastpath/johap92_target.h"
 #include "fastpath/utf8_johap92/kernels.h"
@@ -8,6 +10,7 @@
 namespace icv::fastpath::utf8_johap92 {
 namespace {
 
+constexpr uint64_t high_bits = 0x8080808080808080;
 constexpr uint32_t first_syllable = 0xAC00;
 constexpr uint32_t syllable_count = 11172;
 
@@ -125,11 +128,20 @@ run_result convert_characters(cursor &c, size_t end) {
         if (b0 < 0x80) {
             if (with_stops && is_stop_byte(c, b0))
                 return stop(run_stop::unit);
+            // Eight bytes copied at once and as many kept as lead with ASCII:
+            // no branch on where a short word ends.
+            if (!with_stops && end - i >= 8 && outlen - o >= 8) {
+                uint64_t word;
+                std::memcpy(&word, in + i, 8);
+                std::memcpy(out + o, &word, 8);
+                const uint64_t high = word & high_bits;
+                const size_t ascii = high == 0 ? 8 : static_cast<size_t>(__builtin_ctzll(high)) / 8;
+                i += ascii;
+                o += ascii;
+                continue;
+            }
             out[o++] = static_cast<unsigned char>(b0);
             ++i;
-            // The rest of an ASCII word, byte by byte: words are short.
-            while (!with_stops && i < end && o < outlen && in[i] < 0x80)
-                out[o++] = in[i++];
             continue;
         }
         if (!with_stops && (b0 & 0xF0) == 0xE0) {
