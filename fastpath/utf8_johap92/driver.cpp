@@ -7,6 +7,8 @@
 #include "fastpath/utf8_johap92/kernels.h"
 
 namespace icv::fastpath::utf8_johap92 {
+// Only x86-64 builds have block kernels to drive.
+#if defined(__x86_64__)
 namespace {
 
 // Shorter input is not worth asking what the processor has.
@@ -22,6 +24,7 @@ run_result drive_blocks(generic_iconv_state *st, const run_request &r, run_conve
 }
 
 }  // namespace
+#endif
 
 template <level max>
 run_result convert(generic_iconv_state *st, const run_request &r) {
