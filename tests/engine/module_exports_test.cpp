@@ -60,4 +60,36 @@ TEST(ModuleExports, ExactlyTheEntryPointsEngineFunctionsAndConstantData) {
     EXPECT_EQ(defined_dynamic_symbols(ICV_TEST_MODULE_PATH), expected);
 }
 
+// Every other pair the same way, with its own two descriptors.
+TEST(ModuleExports, EveryPairShowsItsOwnDescriptorsAndNothingElse) {
+    const struct {
+        const char *file;
+        const char *from_desc, *to_desc;
+    } pairs[] = {
+        {"JOHAP92%UCS-2LE.so", "johap92_desc", "ucs2le_desc"},
+        {"UTF-8%JOHAP92.so", "utf8_desc", "johap92_desc"},
+        {"UTF-16LE%JOHAP92.so", "utf16le_desc", "johap92_desc"},
+        {"UTF-16BE%JOHAP92.so", "utf16be_desc", "johap92_desc"},
+        {"UTF-16%JOHAP92.so", "utf16_desc", "johap92_desc"},
+        {"JOHAP92%UTF-8.so", "johap92_desc", "utf8_desc"},
+        {"JOHAP92%UTF-16LE.so", "johap92_desc", "utf16le_desc"},
+        {"JOHAP92%UTF-16BE.so", "johap92_desc", "utf16be_desc"},
+        {"JOHAP92%UTF-16.so", "johap92_desc", "utf16_desc"},
+    };
+    for (const auto &p : pairs) {
+        std::map<std::string, unsigned> expected = {
+            {"_icv_open", STT_FUNC},           {"_icv_open_attr", STT_FUNC},
+            {"_icv_iconv", STT_FUNC},          {"_icv_close", STT_FUNC},
+            {"_icv_iconvctl", STT_FUNC},       {"_icv_iconvstr", STT_FUNC},
+            {"_generic_iconv_open", STT_FUNC}, {"_generic_iconv_close", STT_FUNC},
+            {"_generic_iconv", STT_FUNC},      {"utf2njh_tbl", STT_OBJECT},
+            {"njh2utf_tbl", STT_OBJECT},
+        };
+        expected[p.from_desc] = STT_OBJECT;
+        expected[p.to_desc] = STT_OBJECT;
+        EXPECT_EQ(defined_dynamic_symbols(std::string(ICV_MODULE_DIR) + "/" + p.file), expected)
+            << p.file;
+    }
+}
+
 }  // namespace
