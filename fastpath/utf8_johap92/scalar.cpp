@@ -11,8 +11,6 @@ namespace icv::fastpath::utf8_johap92 {
 namespace {
 
 constexpr uint64_t high_bits = 0x8080808080808080;
-constexpr uint32_t first_syllable = 0xAC00;
-constexpr uint32_t syllable_count = 11172;
 
 struct decoded {
     uint32_t u;
@@ -51,11 +49,9 @@ constexpr bool is_continuation(unsigned b) {
     return {u, 4};
 }
 
-// Syllables by arithmetic, which is faster than the table they would miss
-// in; every other unit from the table.
+// The unit table for every character of the BMP: faster than the
+// arithmetic of the syllables' fields, whose divisions it saves.
 [[gnu::always_inline]] inline uint32_t code_of(uint32_t u) {
-    if (u - first_syllable < syllable_count)
-        return johap92::syllable_code(u);
     return u <= 0xFFFF ? johap92::code_of_unit(u) : 0;
 }
 
