@@ -16,8 +16,8 @@ namespace icv::bench {
 namespace {
 
 constexpr size_t sizes[] = {4 << 10, 64 << 10, 1 << 20, 16 << 20, 64 << 20};
-constexpr text_kind kinds[] = {text_kind::mixed, text_kind::ascii, text_kind::hangul,
-                               text_kind::symbols, text_kind::unmappable};
+constexpr text_kind kinds[] = {text_kind::mixed,   text_kind::ascii,      text_kind::hangul,
+                               text_kind::symbols, text_kind::unmappable, text_kind::nul};
 
 struct workload {
     std::vector<unsigned char> in;
@@ -74,6 +74,36 @@ void register_throughput(text_kind kind, size_t size) {
             std::memcpy(x.out.data(), x.in.data(), x.in.size());
             return x.in.size();
         });
+    });
+}
+
+// Text with characters JOHAP92 lacks, under each way of writing them, against
+// the C library's JOHAB//TRANSLIT on the same bytes. Transliteration runs
+// with the real plug-in, built in the tree.
+struct policy {
+    const char *name;
+    int behaviour;
+    const char *module_dir;
+};
+constexpr policy policies[] = {
+    {"default", 0, ICV_BENCH_MODULE_DIR},
+    {"discard", ICV_NON_ID_DISCARD, ICV_BENCH_MODULE_DIR},
+    {"hex", ICV_NON_ID_REPLACE_HEX, ICV_BENCH_MODULE_DIR},
+    {"translit", ICV_NON_ID_TRANSLITERATE, ICV_BENCH_TRANSLIT_MODULE_DIR},
+};
+constexpr size_t policy_sizes[] = {64 << 10, 1 << 20, 16 << 20};
+
+void register_policy(text_kind kind, const policy &p, size_t size) {
+    const auto w = make_workload(kind, size);
+    const std::string suffix =
+        std::string("/") + name_of(kind) + "-" + p.name + "/" + std::to_string(size);
+    benchmark::RegisterBenchmark(("ours" + suffix).c_str(), [w, p](benchmark::State &state) {
+        module_converter ours(p.module_dir, p.behaviour);
+        run_throughput(state, *w, [&](workload &x) { return ours.convert(x.in, x.out); });
+    });
+    benchmark::RegisterBenchmark(("libc" + suffix).c_str(), [w](benchmark::State &state) {
+        system_converter libc("JOHAB//TRANSLIT");
+        run_throughput(state, *w, [&](workload &x) { return libc.convert(x.in, x.out); });
     });
 }
 
@@ -135,6 +165,10 @@ int main(int argc, char **argv) {
             register_throughput(kind, size);
     for (size_t size : sizes)
         register_restore(size);
+    for (text_kind kind : {text_kind::western, text_kind::thai})
+        for (const policy &p : policies)
+            for (size_t size : policy_sizes)
+                register_policy(kind, p, size);
     register_per_call();
     register_johap92_rows();
     register_utf_rows();

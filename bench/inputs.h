@@ -11,7 +11,9 @@
 
 namespace icv::bench {
 
-enum class text_kind { mixed, ascii, hangul, symbols, unmappable };
+// western: Western European prose with about 1.5 % letters JOHAP92 lacks;
+// thai: Thai prose, almost every character one JOHAP92 lacks; nul: U+0000.
+enum class text_kind { mixed, ascii, hangul, symbols, unmappable, western, thai, nul };
 
 const char *name_of(text_kind kind);
 
@@ -28,8 +30,10 @@ class text_source {
     std::vector<unsigned char> make_text(text_kind kind, size_t bytes) const;
 
   private:
-    std::vector<uint16_t> ascii_, hangul_, symbols_, unmappable_;
+    std::vector<uint16_t> ascii_, hangul_, symbols_, unmappable_, accented_, thai_;
     uint16_t next(text_kind kind, std::mt19937 &rng, unsigned &word_left, bool &hangul_word) const;
+    uint16_t next_prose(text_kind kind, std::mt19937 &rng, unsigned &word_left,
+                        unsigned &words_in_sentence) const;
 };
 
 }  // namespace icv::bench

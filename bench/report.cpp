@@ -5,11 +5,32 @@
 namespace icv::bench {
 namespace {
 
-constexpr const char *text_rows[] = {
-    "mixed",           "ascii",          "hangul",          "symbols",
-    "unmappable",      "restore",        "johap92-mixed",   "johap92-hangul",
-    "johap92-symbols", "utf8-mixed",     "utf8-hangul",     "utf8-symbols",
-    "to-utf8-mixed",   "to-utf8-hangul", "to-utf8-symbols", "utf16le-mixed"};
+// One table row per text; rows of other pairs after this pair's.
+constexpr const char *text_rows[] = {"mixed",
+                                     "ascii",
+                                     "hangul",
+                                     "symbols",
+                                     "unmappable",
+                                     "nul",
+                                     "restore",
+                                     "western-default",
+                                     "western-discard",
+                                     "western-hex",
+                                     "western-translit",
+                                     "thai-default",
+                                     "thai-discard",
+                                     "thai-hex",
+                                     "thai-translit",
+                                     "johap92-mixed",
+                                     "johap92-hangul",
+                                     "johap92-symbols",
+                                     "utf8-mixed",
+                                     "utf8-hangul",
+                                     "utf8-symbols",
+                                     "to-utf8-mixed",
+                                     "to-utf8-hangul",
+                                     "to-utf8-symbols",
+                                     "utf16le-mixed"};
 constexpr size_t size_columns[] = {4 << 10, 64 << 10, 1 << 20, 16 << 20, 64 << 20};
 
 std::string size_name(size_t size) {

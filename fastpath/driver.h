@@ -1,8 +1,9 @@
 // The shape every pair's fast path shares: its widest vector kernel over
-// whole blocks; where the blocks stop at a character they do not take, the
-// scalar level over the rest of that block; then blocks again. Where the
-// blocks stop for want of input or room, the scalar level goes on to its own
-// stop. What neither takes is left to the character loop.
+// blocks; where the blocks stop at a character they do not take, the scalar
+// level takes that character (and a block's worth more where the blocks
+// could take nothing, as in text of such characters only); then blocks
+// again. Where the blocks stop for want of input or room, the scalar level
+// goes on to its own stop. What neither takes is left to the character loop.
 #pragma once
 
 #include <algorithm>
@@ -30,21 +31,21 @@ inline void add(run_result &total, const run_result &step) {
 }
 
 // `blocks` and `scalar` are kernels of one pair; `block_bytes` is the input
-// one block of `blocks` takes.
+// one block of `blocks` takes, `character_bytes` the longest character.
 inline run_result drive(generic_iconv_state *st, const run_request &r, run_converter blocks,
-                        run_converter scalar, size_t block_bytes) {
+                        run_converter scalar, size_t block_bytes, size_t character_bytes) {
     run_result total{0, 0, 0, run_stop::input_end};
     for (;;) {
         const run_result b = blocks(st, rest_of(r, total));
         add(total, b);
         run_request tail = rest_of(r, total);
-        const bool one_block = b.why == run_stop::unit;
-        if (one_block)
-            tail.inlen = std::min(tail.inlen, block_bytes);
+        const bool bounded = b.why == run_stop::unit;
+        if (bounded)
+            tail.inlen = std::min(tail.inlen, b.consumed == 0 ? block_bytes : character_bytes);
         const run_result s = scalar(st, tail);
         add(total, s);
-        const bool block_done = one_block && s.why == run_stop::input_end && s.consumed != 0;
-        if (!block_done || total.consumed == r.inlen) {
+        const bool slice_done = bounded && s.why == run_stop::input_end && s.consumed != 0;
+        if (!slice_done || total.consumed == r.inlen) {
             total.why = total.consumed == r.inlen ? run_stop::input_end : s.why;
             return total;
         }

@@ -395,14 +395,30 @@ non_identical_policy run_policy(const generic_iconv_state *st) {
     if (has(st, ICV_NON_ID_REPLACE_HEX))
         return st->char_bytes_len == 0 ? non_identical_policy::hex : non_identical_policy::leave;
     if (has(st, ICV_NON_ID_TRANSLITERATE) && st->transliterate != nullptr)
-        return non_identical_policy::leave;
+        return non_identical_policy::engine;
     return non_identical_policy::replace;
+}
+
+// The non-identical policy for a run: what the loop would put in the output
+// list for the character.
+size_t non_identical_incs(generic_iconv_state *st, const uint32_t *ucs4, size_t ucs4_len,
+                          const unsigned char *bytes, size_t n, uint32_t *incs) {
+    character c;
+    c.start(bytes);
+    c.n = static_cast<int>(n);
+    c.ucs4_len = std::min(ucs4_len, sizeof c.ucs4);
+    std::copy_n(ucs4, c.ucs4_len / sizeof(uint32_t), c.ucs4);
+    handle_non_identical(st, c);
+    const size_t count = c.out_len / sizeof(uint32_t);
+    std::copy_n(c.out, count, incs);
+    return count;
 }
 
 // Converts what the pair's run converter can take; the characters it leaves
 // go through the loop one by one. The run commits only characters that the
 // loop would commit, so the loop's bookkeeping of a commit applies.
-void convert_run(generic_iconv_state *st, run_converter run, const buffers &b) {
+// Bytes consumed.
+size_t convert_run(generic_iconv_state *st, run_converter run, const buffers &b) {
     const run_request request{
         .in = b.in(),
         .inlen = *b.inbytesleft,
@@ -414,6 +430,7 @@ void convert_run(generic_iconv_state *st, run_converter run, const buffers &b) {
         .non_identical = run_policy(st),
         .replacement = st->to_enc->non_id_chars,
         .replacement_len = st->to_enc->non_id_chars_len,
+        .engine_incs = non_identical_incs,
     };
     const run_result done = run(st, request);
     if (done.consumed != 0)
@@ -421,6 +438,15 @@ void convert_run(generic_iconv_state *st, run_converter run, const buffers &b) {
     st->non_id_count += done.non_identical;
     b.consume(done.consumed);
     b.produce(done.produced);
+    return done.consumed;
+}
+
+// A run that starts a call converts characters the source codec has not
+// read: reading the first of them once leaves the source's private data as
+// the loop would (a byte order fixed by the first read).
+void settle_source(generic_iconv_state *st, const unsigned char *first, size_t left) {
+    uint32_t inc = ICV_NO_OUTPUT_INC;
+    read_one(st, first, left, &inc);
 }
 
 // ---- The loop ----
@@ -429,17 +455,20 @@ enum class loop_end { normal, failed_now };
 
 loop_end convert_characters(generic_iconv_state *st, const buffers &b) {
     const run_converter run = find_run_converter(st);
-    // The first character of a call is always the loop's: its read settles
-    // the source's private data before a run relies on it.
-    bool run_allowed = false;
+    bool source_read = false;  // by the codec, in this call
     character c;
     do {
-        if (run != nullptr && run_allowed && st->pending_count == 0) {
-            convert_run(st, run, b);
+        if (run != nullptr && st->pending_count == 0) {
+            const unsigned char *const start = b.in();
+            const size_t left = *b.inbytesleft;
+            if (convert_run(st, run, b) != 0 && !source_read) {
+                settle_source(st, start, left);
+                source_read = true;
+            }
             if (*b.inbytesleft == 0 || *b.outbytesleft == 0)
                 break;
         }
-        run_allowed = true;
+        source_read = true;
         c.start(b.in());
         if (st->from_enc->save_udata)
             st->from_enc->save_udata(st->from_enc_udata);

@@ -7,9 +7,11 @@
 // What the engine guarantees, so that no run converter has to mirror it:
 // - A run converter is only offered pairs whose codecs have neither
 //   save_udata nor restore_udata, and never with a wide mode on.
-// - It is called only after the loop has read a character in the same call,
-//   so the source's private data is as reading leaves it (a byte order is
-//   fixed); it is never called while the hex restorer holds characters.
+// - When a run starts a call and converts characters, the engine then reads
+//   the first of them once through the source codec, so that the source's
+//   private data is what reading would have left (a byte order fixed by the
+//   first read). It never calls a run while the hex restorer holds
+//   characters.
 // - The engine commits what it reports: it moves the caller's pointers,
 //   adds `non_identical` to non_id_count and clears char_bytes_len when
 //   anything was consumed.
@@ -18,6 +20,9 @@
 //   calls) and as the non-identical policy `leave`.
 //
 // What a run converter must do:
+// - Convert only as the source codec reads: where its reading depends on
+//   private data that a first read would still settle (a byte order taken
+//   from the input), convert nothing until the loop has read a character.
 // - Consume and write whole characters only, each character's output all or
 //   nothing, never more than `outlen` bytes. Room past what it reports as
 //   produced is scratch, as it is for the loop's strings that do not fit.
@@ -29,8 +34,11 @@
 // - Write a character the target lacks as the loop's non-identical policy
 //   would: `replace` the target incs in `replacement`, `discard` nothing,
 //   `hex` the hexadecimal string with the prefix "NI--" over the
-//   character's input bytes; and count each such character in
-//   `non_identical`.
+//   character's input bytes, `engine` the incs that `engine_incs` gives (the
+//   plug-in's transliteration or the replacement); and count each such
+//   character in `non_identical`. Call `engine_incs` only where any answer
+//   fits the room, so that the plug-in is asked once per character, as the
+//   loop asks it.
 // - Change no field of the state and no private data.
 #pragma once
 
@@ -43,7 +51,12 @@
 namespace icv {
 
 // How a run converter may write a character that the target lacks.
-enum class non_identical_policy : uint8_t { leave, replace, discard, hex };
+enum class non_identical_policy : uint8_t { leave, replace, discard, hex, engine };
+
+// Room for the incs `engine_incs` stores: the loop's output list.
+inline constexpr size_t run_engine_incs_room = 128;
+// Incs of a transliteration at most.
+inline constexpr size_t run_transliteration_room = 8;
 
 // Room in stop_incs: the two restore prefixes and NUL.
 inline constexpr size_t run_stop_count = 3;
@@ -59,6 +72,10 @@ struct run_request {
     // For `replace`: target incs, `replacement_len` bytes of them.
     const uint32_t *replacement;
     size_t replacement_len;
+    // For `engine`: the character's UCS-4 values and input bytes in, the
+    // number of target incs stored in `incs` out.
+    size_t (*engine_incs)(generic_iconv_state *st, const uint32_t *ucs4, size_t ucs4_len,
+                          const unsigned char *bytes, size_t n, uint32_t *incs);
 };
 
 // Why a run (or one kernel of a fast path) stopped.

@@ -38,6 +38,21 @@ struct v256 {
     static reg greater(reg a, reg b) { return _mm256_cmpgt_epi16(a, b); }
     static bool all(reg mask) { return _mm256_movemask_epi8(mask) == -1; }
     static bool any(reg mask) { return _mm256_movemask_epi8(mask) != 0; }
+    static unsigned byte_mask(reg mask) {
+        return static_cast<unsigned>(_mm256_movemask_epi8(mask));
+    }
+    // Set lanes before the first clear one.
+    static size_t leading_lanes(reg mask) {
+        const unsigned clear = ~byte_mask(mask);
+        return clear == 0 ? lanes : static_cast<size_t>(__builtin_ctz(clear)) / 2;
+    }
+    // Set lanes among the first `used`.
+    static size_t count_lanes(reg mask, size_t used) {
+        unsigned bits = byte_mask(mask);
+        if (used < lanes)
+            bits &= (1u << (2 * used)) - 1;
+        return static_cast<size_t>(__builtin_popcount(bits)) / 2;
+    }
 
     // The low bytes of the lanes; packing works within each half, the
     // permutation brings the halves' bytes together.
@@ -52,6 +67,22 @@ struct v256 {
     // Stores 32 bytes, of which the packed codes are the first; returns
     // their number.
     static size_t store_packed(unsigned char *out, reg codes, reg two_bytes) {
+        const auto [low, high] = pack(out, codes, two_bytes);
+        return packing.length[low] + packing.length[high];
+    }
+    // The same, counting the bytes of the first `used` lanes only.
+    static size_t store_packed(unsigned char *out, reg codes, reg two_bytes, size_t used) {
+        const auto [low, high] = pack(out, codes, two_bytes);
+        if (used <= 8)
+            return used + static_cast<size_t>(__builtin_popcount(low & ((1u << used) - 1)));
+        return packing.length[low] + (used - 8) +
+               static_cast<size_t>(__builtin_popcount(high & ((1u << (used - 8)) - 1)));
+    }
+    struct halves {
+        unsigned low, high;  // the two-byte lanes of each half
+    };
+    // Stores the packed codes of each half, one after the other.
+    static halves pack(unsigned char *out, reg codes, reg two_bytes) {
         // Bits 0-7 and 16-23: the two-byte lanes of each half.
         const auto lanes_mask = static_cast<unsigned>(
             _mm256_movemask_epi8(_mm256_packs_epi16(two_bytes, _mm256_setzero_si256())));
@@ -61,17 +92,16 @@ struct v256 {
             _mm_load_si128(reinterpret_cast<const __m128i *>(packing.shuffle[high])));
         const __m256i packed = _mm256_shuffle_epi8(codes, shuffle);
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm256_castsi256_si128(packed));
-        const size_t first = packing.length[low];
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + first),
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + packing.length[low]),
                          _mm256_extracti128_si256(packed, 1));
-        return first + packing.length[high];
+        return {low, high};
     }
 };
 
 }  // namespace
 
-run_result convert_blocks_avx2(generic_iconv_state *, const run_request &r) {
-    return convert_blocks<v256>(r);
+run_result convert_blocks_avx2(generic_iconv_state *st, const run_request &r) {
+    return convert_blocks<v256>(st, r);
 }
 
 }  // namespace icv::fastpath::ucs2le_johap92

@@ -21,10 +21,11 @@ run_result convert(generic_iconv_state *st, const run_request &r) {
     if (max != level::scalar && r.inlen >= short_input) {
         const cpu_features &cpu = this_cpu();
         if ((max == level::avx2 || max == level::best) && cpu.avx2)
-            return drive(st, r, convert_blocks_avx2, convert_scalar, avx2_block_units * unit_bytes);
+            return drive(st, r, convert_blocks_avx2, convert_scalar, avx2_block_units * unit_bytes,
+                         unit_bytes);
         if (cpu.ssse3)
             return drive(st, r, convert_blocks_ssse3, convert_scalar,
-                         ssse3_block_units * unit_bytes);
+                         ssse3_block_units * unit_bytes, unit_bytes);
     }
 #endif
     return convert_scalar(st, r);

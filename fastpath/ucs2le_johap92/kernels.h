@@ -37,4 +37,25 @@ struct stop_units {
     return s;
 }
 
+[[gnu::always_inline]] inline bool is_stop(const stop_units &s, uint32_t unit) noexcept {
+    return unit == s.unit[0] || unit == s.unit[1] || unit == s.unit[2];
+}
+
+// Units the loop reads as no character of the target's to choose: illegal
+// ones, and the byte-order mark that it drops.
+[[gnu::always_inline]] inline bool is_loop_unit(uint32_t unit) noexcept {
+    return unit >= 0xFFFE || (unit >= 0xD800 && unit <= 0xDFFF) || unit == 0xFEFF;
+}
+
+struct lacking_written {
+    bool written;     // false: the loop must take the unit
+    size_t produced;  // bytes
+};
+
+// Writes the unit at `in`, which JOHAP92 lacks, as the request's policy says
+// into `room` bytes at `out`; not where the policy is the loop's, or the
+// output might not fit. The vector kernels call it for such units too.
+lacking_written write_lacking(generic_iconv_state *st, const run_request &r,
+                              const unsigned char *in, unsigned char *out, size_t room);
+
 }  // namespace icv::fastpath::ucs2le_johap92

@@ -2,7 +2,6 @@
 // room checks while the room surely holds two bytes per unit; a unit without
 // a code, and the last units before the room runs out, take the careful path.
 #include <algorithm>
-#include <cstring>
 
 #include "encodings/JOHAP92.h"
 #include "encodings/johap92_unit_codes.h"
@@ -13,17 +12,46 @@
 namespace icv::fastpath::ucs2le_johap92 {
 namespace {
 
-constexpr uint32_t byte_order_mark = 0xFEFF;
 constexpr size_t hex_string_bytes = 12;  // "NI--" and two digits, per input byte
-constexpr size_t replacement_room = 16;
+// Bytes the JOHAP92 writer takes for an inc, at most.
+constexpr size_t most_inc_bytes = 4;
 
-// Units the loop reads as no character of the target's to choose: illegal
-// ones, and the byte-order mark that it drops.
-constexpr bool is_loop_unit(uint32_t unit) {
-    return unit >= 0xFFFE || (unit >= 0xD800 && unit <= 0xDFFF) || unit == byte_order_mark;
+// Writes incs as the JOHAP92 writer does, into room known to hold them.
+size_t write_incs(generic_iconv_state *st, const uint32_t *incs, size_t count, unsigned char *out) {
+    size_t produced = 0;
+    for (size_t k = 0; k < count; ++k)
+        produced += static_cast<size_t>(
+            johap92::output_johap92_char(st, incs[k], out + produced, most_inc_bytes));
+    return produced;
+}
+
+void put_hex_string(unsigned char *out, const unsigned char *shown) {
+    for (size_t k = 0; k < unit_bytes; ++k) {
+        for (const uint32_t prefix_char : GENERIC_NON_ID_UCS4_REPLACE_PREFIX)
+            *out++ = static_cast<unsigned char>(prefix_char);
+        *out++ = static_cast<unsigned char>(hex_digits[shown[k] >> 4]);
+        *out++ = static_cast<unsigned char>(hex_digits[shown[k] & 0xF]);
+    }
+}
+
+// The engine's answer (the plug-in's), where any answer fits the room: a
+// transliteration or the replacement, each inc at its longest.
+lacking_written write_engine_answer(generic_iconv_state *st, const run_request &r,
+                                    const unsigned char *in, unsigned char *out, size_t room) {
+    const size_t replacement_incs = r.replacement_len / sizeof(uint32_t);
+    const size_t most_incs = std::max(run_transliteration_room, replacement_incs);
+    if (replacement_incs > run_engine_incs_room || room < most_inc_bytes * most_incs)
+        return {false, 0};
+    uint32_t incs[run_engine_incs_room];
+    const uint32_t ucs4 = load_le16(in);
+    const size_t count = r.engine_incs(st, &ucs4, sizeof ucs4, in, unit_bytes, incs);
+    return {true, write_incs(st, incs, count, out)};
 }
 
 struct cursor {
+    cursor(generic_iconv_state *state, const run_request &request)
+        : st(state), r(request), stops(stop_units_of(request)), units(request.inlen / unit_bytes) {}
+
     generic_iconv_state *st;
     const run_request &r;
     stop_units stops;
@@ -31,72 +59,9 @@ struct cursor {
     size_t i = 0;  // units consumed
     size_t o = 0;  // bytes produced
     size_t non_identical = 0;
-    // The replacement as the JOHAP92 writer writes it, made on first use.
-    unsigned char replacement[replacement_room] = {};
-    size_t replacement_len = 0;
-    bool replacement_made = false;
 
     size_t room() const { return r.outlen - o; }
 };
-
-bool is_stop(const cursor &c, uint32_t unit) {
-    return unit == c.stops.unit[0] || unit == c.stops.unit[1] || unit == c.stops.unit[2];
-}
-
-// False when a replacement this long is left to the loop.
-bool make_replacement(cursor &c) {
-    if (!c.replacement_made) {
-        c.replacement_made = true;
-        const size_t count = c.r.replacement_len / sizeof(uint32_t);
-        if (count * 4 > replacement_room) {
-            c.replacement_len = replacement_room + 1;
-            return false;
-        }
-        // Four bytes of room hold any inc: the writer cannot fail here.
-        for (size_t k = 0; k < count; ++k)
-            c.replacement_len += static_cast<size_t>(johap92::output_johap92_char(
-                c.st, c.r.replacement[k], c.replacement + c.replacement_len, 4));
-    }
-    return c.replacement_len <= replacement_room;
-}
-
-void put_hex_string(unsigned char *out, uint32_t unit) {
-    const unsigned char shown[2] = {static_cast<unsigned char>(unit & 0xFF),
-                                    static_cast<unsigned char>(unit >> 8)};
-    for (const unsigned char byte : shown) {
-        for (const uint32_t prefix_char : GENERIC_NON_ID_UCS4_REPLACE_PREFIX)
-            *out++ = static_cast<unsigned char>(prefix_char);
-        *out++ = static_cast<unsigned char>(hex_digits[byte >> 4]);
-        *out++ = static_cast<unsigned char>(hex_digits[byte & 0xF]);
-    }
-}
-
-// A unit that JOHAP92 lacks, written as the loop's policy would write it.
-run_stop write_non_identical(cursor &c, uint32_t unit) {
-    switch (c.r.non_identical) {
-        case non_identical_policy::leave:
-            return run_stop::unit;
-        case non_identical_policy::discard:
-            break;
-        case non_identical_policy::replace:
-            if (!make_replacement(c))
-                return run_stop::unit;
-            if (c.room() < c.replacement_len)
-                return run_stop::room;
-            std::memcpy(c.r.out + c.o, c.replacement, c.replacement_len);
-            c.o += c.replacement_len;
-            break;
-        case non_identical_policy::hex:
-            if (c.room() < hex_string_bytes)
-                return run_stop::room;
-            put_hex_string(c.r.out + c.o, unit);
-            c.o += hex_string_bytes;
-            break;
-    }
-    ++c.non_identical;
-    ++c.i;
-    return run_stop::input_end;
-}
 
 // One unit with every check; anything but input_end stops the run.
 template <bool with_stops>
@@ -104,12 +69,22 @@ run_stop convert_unit(cursor &c) {
     // The loop starts no character, not even one it would drop, without room.
     if (c.room() == 0)
         return run_stop::room;
-    const uint32_t unit = load_le16(c.r.in + unit_bytes * c.i);
-    if (with_stops && is_stop(c, unit))
+    const unsigned char *const in = c.r.in + unit_bytes * c.i;
+    const uint32_t unit = load_le16(in);
+    if (with_stops && is_stop(c.stops, unit))
         return run_stop::unit;
     const uint32_t code = johap92::code_of_unit(unit);
-    if (code == 0 && unit != 0)
-        return is_loop_unit(unit) ? run_stop::unit : write_non_identical(c, unit);
+    if (code == 0 && unit != 0) {
+        if (is_loop_unit(unit))
+            return run_stop::unit;
+        const lacking_written w = write_lacking(c.st, c.r, in, c.r.out + c.o, c.room());
+        if (!w.written)
+            return run_stop::unit;
+        c.o += w.produced;
+        ++c.non_identical;
+        ++c.i;
+        return run_stop::input_end;
+    }
     const size_t length = code > 0x7F ? 2 : 1;
     if (c.room() < length)
         return run_stop::room;
@@ -130,7 +105,7 @@ void convert_plain_units(cursor &c, size_t end) {
     size_t i = c.i, o = c.o;
     for (; i < end; ++i) {
         const uint32_t unit = load_le16(in + unit_bytes * i);
-        if (with_stops && is_stop(c, unit))
+        if (with_stops && is_stop(c.stops, unit))
             break;
         const uint32_t code = johap92::code_of_unit(unit);
         if (code == 0 && unit != 0)
@@ -161,8 +136,32 @@ run_result convert_units(cursor &c) {
 
 }  // namespace
 
+lacking_written write_lacking(generic_iconv_state *st, const run_request &r,
+                              const unsigned char *in, unsigned char *out, size_t room) {
+    switch (r.non_identical) {
+        case non_identical_policy::leave:
+            break;
+        case non_identical_policy::discard:
+            return {true, 0};
+        case non_identical_policy::replace: {
+            const size_t count = r.replacement_len / sizeof(uint32_t);
+            if (room < most_inc_bytes * count)
+                break;
+            return {true, write_incs(st, r.replacement, count, out)};
+        }
+        case non_identical_policy::hex:
+            if (room < hex_string_bytes)
+                break;
+            put_hex_string(out, in);
+            return {true, hex_string_bytes};
+        case non_identical_policy::engine:
+            return write_engine_answer(st, r, in, out, room);
+    }
+    return {false, 0};
+}
+
 run_result convert_scalar(generic_iconv_state *st, const run_request &r) {
-    cursor c{st, r, stop_units_of(r), r.inlen / unit_bytes};
+    cursor c(st, r);
     return c.stops.any ? convert_units<true>(c) : convert_units<false>(c);
 }
 

@@ -14,6 +14,7 @@
 #include "encodings/johap92_unit_codes.h"
 #include "fastpath/ucs2le_johap92/block_tables.h"
 #include "fastpath/ucs2le_johap92/kernels.h"
+#include "fastpath/unit_loads.h"
 
 namespace icv::fastpath::ucs2le_johap92 {
 
@@ -55,21 +56,65 @@ typename V::reg syllable_codes(typename V::reg offset) {
     return swap_bytes<V>(code);
 }
 
-// The lanes' codes from the unit table; lanes is V::lanes.
+// The lanes' codes from the unit table.
 template <class V>
-typename V::reg table_codes(const unsigned char *in) {
-    alignas(32) uint16_t lane[V::lanes];
+typename V::reg table_codes(const unsigned char *in, uint16_t (&lane)[V::lanes]) {
     for (size_t k = 0; k < V::lanes; ++k)
-        lane[k] = static_cast<uint16_t>(
-            johap92::code_of_unit(uint32_t{in[2 * k]} | uint32_t{in[2 * k + 1]} << 8));
+        lane[k] = static_cast<uint16_t>(johap92::code_of_unit(load_le16(in + unit_bytes * k)));
     return V::load_lanes(lane);
 }
 
+// Lanes the loop reads as no character of the target's to choose: the
+// surrogates, U+FFFE and U+FFFF, and the byte-order mark it drops.
+template <class V>
+typename V::reg loop_lanes(typename V::reg v) {
+    using reg = typename V::reg;
+    const reg zero = V::splat(0);
+    const reg surrogate =
+        V::equal(V::saturating_sub(V::sub(v, V::splat(0xD800)), V::splat(0x7FF)), zero);
+    const reg not_a_character =
+        V::and_not(V::equal(V::saturating_sub(v, V::splat(0xFFFD)), zero), V::splat(0xFFFF));
+    return V::bit_or(V::bit_or(surrogate, not_a_character), V::equal(v, V::splat(0xFEFF)));
+}
+
+// Units the target lacks from `at` on (in bytes of input and output), one
+// by one, as long as they come; stops at a unit for the loop.
 template <class V, bool with_stops>
-run_result convert_blocks(const run_request &r) {
+run_result take_lacking_units(generic_iconv_state *st, const run_request &r,
+                              const stop_units &stops, run_result at) {
+    at.why = run_stop::unit;
+    for (; at.consumed + unit_bytes <= r.inlen; at.consumed += unit_bytes) {
+        const unsigned char *const p = r.in + at.consumed;
+        const uint32_t unit = load_le16(p);
+        if (with_stops && is_stop(stops, unit))
+            return at;
+        if (johap92::code_of_unit(unit) != 0 || unit == 0) {
+            at.why = run_stop::input_end;  // more for the blocks
+            return at;
+        }
+        if (is_loop_unit(unit))
+            return at;
+        const lacking_written w =
+            write_lacking(st, r, p, r.out + at.produced, r.outlen - at.produced);
+        if (!w.written)
+            return at;
+        at.produced += w.produced;
+        ++at.non_identical;
+    }
+    at.why = run_stop::input_end;
+    return at;
+}
+
+// Whole blocks, and the lanes of a block before a unit they do not take.
+// Kept free of calls, so that its constants stay in registers.
+// `replacement`: the byte a character the target lacks is written as in
+// the vector code itself, or 0 where such characters stop the blocks.
+template <class V, bool with_stops>
+[[gnu::noinline]] run_result convert_plain_blocks(const run_request &r, uint16_t replacement) {
     using reg = typename V::reg;
     constexpr size_t lanes = V::lanes;
     const reg zero = V::splat(0);
+    const reg all_lanes = V::splat(0xFFFF);
     const reg high_bits = V::splat(0xFF80);
     const reg base = V::splat(first_syllable);
     const reg last_offset = V::splat(syllable_count - 1);
@@ -87,12 +132,12 @@ run_result convert_blocks(const run_request &r) {
         return V::and_not(stopped, V::equal(V::bit_and(v, high_bits), zero));
     };
     const size_t units = r.inlen / unit_bytes;
-    size_t i = 0, o = 0;
+    size_t i = 0, o = 0, replaced = 0;
     for (;;) {
         if (units - i < lanes)
-            return {unit_bytes * i, o, 0, run_stop::input_end};
+            return {unit_bytes * i, o, replaced, run_stop::input_end};
         if (r.outlen - o < 2 * lanes)
-            return {unit_bytes * i, o, 0, run_stop::room};
+            return {unit_bytes * i, o, replaced, run_stop::room};
         const unsigned char *p = r.in + unit_bytes * i;
         const reg v = V::load(p);
         const reg stopped = stop_lanes(v);
@@ -115,30 +160,91 @@ run_result convert_blocks(const run_request &r) {
         }
         const reg offset = V::sub(v, base);
         const reg syllable = V::equal(V::saturating_sub(offset, last_offset), zero);
+        const reg plain = V::bit_or(ascii, syllable);
         reg codes, two_bytes;
-        if (V::all(V::bit_or(ascii, syllable))) {
+        size_t used = lanes;
+        if (V::all(plain) || (replacement == 0 && (used = V::leading_lanes(plain)) != 0)) {
+            // ASCII and syllables, up to the first other unit where the
+            // target's lacking units stop the blocks: they need no lookups.
             two_bytes = syllable;
             codes = V::bit_or(V::bit_and(syllable, syllable_codes<V>(offset)),
                               V::and_not(syllable, V::template shift_left<8>(v)));
         } else {
-            const reg code = table_codes<V>(p);
-            // No code, other than U+0000's, or a stop: the block is not ours.
-            const reg other =
-                V::bit_or(V::and_not(V::equal(v, zero), V::equal(code, zero)), stopped);
-            if (V::any(other))
-                return {unit_bytes * i, o, 0, run_stop::unit};
-            two_bytes = V::and_not(V::equal(V::bit_and(code, high_bits), zero), V::splat(0xFFFF));
+            used = lanes;
+            if (replacement == 0) {
+                const uint32_t first = load_le16(p);
+                if (johap92::code_of_unit(first) == 0 && first != 0)
+                    return {unit_bytes * i, o, replaced, run_stop::unit};
+            }
+            alignas(32) uint16_t lane[lanes];
+            reg code = table_codes<V>(p, lane);
+            // No code (U+0000 has one), or a stop: not for the blocks,
+            // unless it is a character the target lacks and there is a
+            // replacement byte.
+            const reg no_code = V::and_not(V::equal(v, zero), V::equal(code, zero));
+            reg other = V::bit_or(no_code, stopped);
+            if (V::any(other)) {
+                if (replacement != 0) {
+                    const reg lacking = V::and_not(V::bit_or(stopped, loop_lanes<V>(v)), no_code);
+                    other = V::and_not(lacking, other);
+                    code = V::bit_or(code, V::bit_and(lacking, V::splat(replacement)));
+                    used = V::leading_lanes(V::and_not(other, all_lanes));
+                    replaced += V::count_lanes(lacking, used);
+                } else {
+                    used = V::leading_lanes(V::and_not(other, all_lanes));
+                }
+                if (used == 0)
+                    return {unit_bytes * i, o, replaced, run_stop::unit};
+            }
+            two_bytes = V::and_not(V::equal(V::bit_and(code, high_bits), zero), all_lanes);
             codes = V::bit_or(V::bit_and(two_bytes, swap_bytes<V>(code)),
                               V::and_not(two_bytes, V::template shift_left<8>(code)));
         }
-        o += V::store_packed(r.out + o, codes, two_bytes);
-        i += lanes;
+        o += used == lanes ? V::store_packed(r.out + o, codes, two_bytes)
+                           : V::store_packed(r.out + o, codes, two_bytes, used);
+        i += used;
     }
 }
 
+// Blocks, and between them the units the target lacks that the blocks
+// leave, one by one.
+template <class V, bool with_stops>
+run_result convert_blocks(generic_iconv_state *st, const run_request &r, uint16_t replacement) {
+    const stop_units stops = stop_units_of(r);
+    const bool one_by_one = replacement == 0 && r.non_identical != non_identical_policy::leave;
+    run_result total{0, 0, 0, run_stop::input_end};
+    for (;;) {
+        run_request rest = r;
+        rest.in += total.consumed;
+        rest.inlen -= total.consumed;
+        rest.out += total.produced;
+        rest.outlen -= total.produced;
+        const run_result b = convert_plain_blocks<V, with_stops>(rest, replacement);
+        total = {total.consumed + b.consumed, total.produced + b.produced,
+                 total.non_identical + b.non_identical, b.why};
+        if (b.why != run_stop::unit || !one_by_one)
+            return total;
+        const run_result taken = take_lacking_units<V, with_stops>(st, r, stops, total);
+        if (taken.consumed == total.consumed || taken.why != run_stop::input_end)
+            return taken;
+        total = taken;
+    }
+}
+
+// The byte the blocks write for a character the target lacks: the
+// replacement, where it is one ASCII character; 0 where the blocks stop.
+[[gnu::always_inline]] inline uint16_t replacement_byte(const run_request &r) noexcept {
+    if (r.non_identical != non_identical_policy::replace || r.replacement_len != sizeof(uint32_t))
+        return 0;
+    const uint32_t inc = r.replacement[0];
+    return inc != 0 && inc < 0x80 ? static_cast<uint16_t>(inc) : 0;
+}
+
 template <class V>
-run_result convert_blocks(const run_request &r) {
-    return stop_units_of(r).any ? convert_blocks<V, true>(r) : convert_blocks<V, false>(r);
+run_result convert_blocks(generic_iconv_state *st, const run_request &r) {
+    const uint16_t replacement = replacement_byte(r);
+    return stop_units_of(r).any ? convert_blocks<V, true>(st, r, replacement)
+                                : convert_blocks<V, false>(st, r, replacement);
 }
 
 }  // namespace icv::fastpath::ucs2le_johap92

@@ -27,22 +27,16 @@ struct translit_table {
 
 extern const translit_table table;
 
-// The entry for `u`, or nullptr. Signed bounds taken from the table itself,
-// as the module searches its own tables.
+// The entry for `u`, or nullptr. The search halves the range without a
+// branch on the keys, so that a text of mixed characters does not pay for
+// mispredicted jumps at every probe.
 constexpr const translit_entry *find_entry(std::span<const translit_entry> entries, uint32_t u) {
-    long lo = 0;
-    long hi = static_cast<long>(entries.size()) - 1;
-    while (lo <= hi) {
-        const long mid = lo + (hi - lo) / 2;
-        const translit_entry &probe = entries[static_cast<std::size_t>(mid)];
-        if (u < probe.key)
-            hi = mid - 1;
-        else if (u > probe.key)
-            lo = mid + 1;
-        else
-            return &probe;
-    }
-    return nullptr;
+    if (entries.empty())
+        return nullptr;
+    const translit_entry *base = entries.data();
+    for (std::size_t n = entries.size(); n > 1; n -= n / 2)
+        base = base[n / 2].key <= u ? base + n / 2 : base;
+    return base->key == u ? base : nullptr;
 }
 
 }  // namespace icv::translit

@@ -20,11 +20,10 @@ struct ucs2le_johap92_copies {
         return {{"best", &fast}, {"AVX2", &avx2}, {"SSSE3", &ssse3}, {"scalar", &scalar}};
     }
     // The levels that convert whole blocks, and where their blocks lie: the
-    // loop converts the first character of every call, then blocks start; the
     // best and the AVX2 level take 16 units with AVX2 (8 without, so two of
     // their blocks fit the same layout), SSSE3 8.
     std::vector<level_copy> vector_levels() const {
-        return {{"best", &fast, 1, 16}, {"AVX2", &avx2, 1, 16}, {"SSSE3", &ssse3, 1, 8}};
+        return {{"best", &fast, 0, 16}, {"AVX2", &avx2, 0, 16}, {"SSSE3", &ssse3, 0, 8}};
     }
 };
 
