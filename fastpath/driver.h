@@ -31,9 +31,13 @@ inline void add(run_result &total, const run_result &step) {
 }
 
 // `blocks` and `scalar` are kernels of one pair; `block_bytes` is the input
-// one block of `blocks` takes, `character_bytes` the longest character.
+// one block of `blocks` takes, `character_bytes` what the scalar level takes
+// after blocks that made progress stopped (by default a block's worth, for
+// kernels that stop only at whole blocks).
 inline run_result drive(generic_iconv_state *st, const run_request &r, run_converter blocks,
-                        run_converter scalar, size_t block_bytes, size_t character_bytes) {
+                        run_converter scalar, size_t block_bytes, size_t character_bytes = 0) {
+    if (character_bytes == 0)
+        character_bytes = block_bytes;
     run_result total{0, 0, 0, run_stop::input_end};
     for (;;) {
         const run_result b = blocks(st, rest_of(r, total));

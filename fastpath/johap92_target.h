@@ -28,6 +28,7 @@ class johap92_non_identical {
         written = 0;
         switch (r_.non_identical) {
             case non_identical_policy::leave:
+            case non_identical_policy::engine:  // the plug-in: the loop asks it
                 return run_stop::unit;
             case non_identical_policy::discard:
                 return run_stop::input_end;

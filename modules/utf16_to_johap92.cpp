@@ -20,8 +20,8 @@ namespace {
 constexpr fastpath::level built_level = fastpath::level::ICV_FAST_PATH;
 constexpr run_converter little_endian_run = fastpath::ucs2le_johap92::converter_for(built_level);
 
-// A run starts only after the loop has read a character, so the byte order
-// is fixed by then.
+// Until a read has fixed the byte order as little-endian (a run may start
+// a call), the run converts nothing and the loop reads.
 run_result convert_little_endian(generic_iconv_state *st, const run_request &r) {
     const uint32_t word = *static_cast<const uint32_t *>(st->from_enc_udata);
     if ((word & ucs2::little_endian_field) == 0)
