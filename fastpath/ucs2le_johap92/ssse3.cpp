@@ -7,55 +7,39 @@
 namespace icv::fastpath::ucs2le_johap92 {
 namespace {
 
-struct v128 {
-    using reg = __m128i;
-    static constexpr size_t lanes = ssse3_block_units;
+using u16x8 = uint16_t __attribute__((vector_size(16)));
+using s16x8 = int16_t __attribute__((vector_size(16)));
 
+// Between the compiler's vector type and the intrinsics' own.
+__m128i native(u16x8 r) {
+    return __builtin_bit_cast(__m128i, r);
+}
+u16x8 lanes_of(__m128i r) {
+    return __builtin_bit_cast(u16x8, r);
+}
+
+struct v128 : vector_ops<v128, u16x8, ssse3_block_units> {
+    using signed_reg = s16x8;
     static reg load(const unsigned char *p) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        return lanes_of(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
     }
     static reg load_lanes(const uint16_t *p) {
-        return _mm_load_si128(reinterpret_cast<const __m128i *>(p));
+        return lanes_of(_mm_load_si128(reinterpret_cast<const __m128i *>(p)));
     }
-    static reg splat(uint16_t x) { return _mm_set1_epi16(static_cast<short>(x)); }
-    static reg add(reg a, reg b) { return _mm_add_epi16(a, b); }
-    static reg sub(reg a, reg b) { return _mm_sub_epi16(a, b); }
-    static reg saturating_sub(reg a, reg b) { return _mm_subs_epu16(a, b); }
-    static reg mul_low(reg a, reg b) { return _mm_mullo_epi16(a, b); }
-    static reg mul_high(reg a, reg b) { return _mm_mulhi_epu16(a, b); }
-    template <int n>
-    static reg shift_left(reg a) {
-        return _mm_slli_epi16(a, n);
+    static unsigned byte_mask(reg mask) {
+        return static_cast<unsigned>(_mm_movemask_epi8(native(mask)));
     }
-    template <int n>
-    static reg shift_right(reg a) {
-        return _mm_srli_epi16(a, n);
+    static reg saturating_sub(reg a, reg b) {
+        return lanes_of(_mm_subs_epu16(native(a), native(b)));
     }
-    static reg bit_or(reg a, reg b) { return _mm_or_si128(a, b); }
-    static reg bit_and(reg a, reg b) { return _mm_and_si128(a, b); }
-    static reg and_not(reg a, reg b) { return _mm_andnot_si128(a, b); }
-    static reg equal(reg a, reg b) { return _mm_cmpeq_epi16(a, b); }
-    static reg greater(reg a, reg b) { return _mm_cmpgt_epi16(a, b); }
-    static bool all(reg mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
-    static bool any(reg mask) { return _mm_movemask_epi8(mask) != 0; }
-    static unsigned byte_mask(reg mask) { return static_cast<unsigned>(_mm_movemask_epi8(mask)); }
-    // Set lanes before the first clear one.
-    static size_t leading_lanes(reg mask) {
-        const unsigned clear = ~byte_mask(mask) & 0xFFFF;
-        return clear == 0 ? lanes : static_cast<size_t>(__builtin_ctz(clear)) / 2;
-    }
-    // Set lanes among the first `used`.
-    static size_t count_lanes(reg mask, size_t used) {
-        const unsigned bits = byte_mask(mask) & ((1u << (2 * used)) - 1);
-        return static_cast<size_t>(__builtin_popcount(bits)) / 2;
-    }
+    static reg mul_high(reg a, reg b) { return lanes_of(_mm_mulhi_epu16(native(a), native(b))); }
 
     // The low bytes of the lanes.
     static void store_ascii(unsigned char *out, reg v) {
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(v, v));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(native(v), native(v)));
     }
     static void store_ascii_pair(unsigned char *out, reg v, reg w) {
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(v, w));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(native(v), native(w)));
     }
     // Stores 16 bytes, of which the packed codes are the first; returns
     // their number.
@@ -70,10 +54,11 @@ struct v128 {
     // Stores the packed codes; the set of two-byte lanes.
     static unsigned pack(unsigned char *out, reg codes, reg two_bytes) {
         const auto mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_packs_epi16(two_bytes, _mm_setzero_si128())) & 0xFF);
+            _mm_movemask_epi8(_mm_packs_epi16(native(two_bytes), _mm_setzero_si128())) & 0xFF);
         const __m128i shuffle =
             _mm_load_si128(reinterpret_cast<const __m128i *>(packing.shuffle[mask]));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_shuffle_epi8(codes, shuffle));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out),
+                         _mm_shuffle_epi8(native(codes), shuffle));
         return mask;
     }
 };

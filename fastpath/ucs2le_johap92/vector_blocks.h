@@ -18,6 +18,54 @@
 
 namespace icv::fastpath::ucs2le_johap92 {
 
+// What reads the same at every width, on the compiler's own vector types:
+// a kernel derives its vector type D from this with its register type, and
+// adds the loads, stores and the few instructions that differ (byte_mask,
+// saturating_sub, mul_high) and the signed register type (signed_reg).
+template <class D, class Reg, size_t Lanes>
+struct vector_ops {
+    using reg = Reg;
+    static constexpr size_t lanes = Lanes;
+    static constexpr unsigned all_bytes = Lanes == 16 ? ~0u : (1u << (2 * Lanes)) - 1;
+
+    static reg splat(uint16_t x) { return reg{} + x; }
+    static reg add(reg a, reg b) { return a + b; }
+    static reg sub(reg a, reg b) { return a - b; }
+    static reg mul_low(reg a, reg b) { return a * b; }
+    template <int n>
+    static reg shift_left(reg a) {
+        return a << n;
+    }
+    template <int n>
+    static reg shift_right(reg a) {
+        return a >> n;
+    }
+    static reg bit_or(reg a, reg b) { return a | b; }
+    static reg bit_and(reg a, reg b) { return a & b; }
+    static reg and_not(reg a, reg b) { return ~a & b; }
+    static reg equal(reg a, reg b) { return reinterpret_cast<reg>(a == b); }
+    // As signed 16-bit numbers.
+    static reg greater(reg a, reg b) {
+        using signed_reg = typename D::signed_reg;
+        return reinterpret_cast<reg>(reinterpret_cast<signed_reg>(a) >
+                                     reinterpret_cast<signed_reg>(b));
+    }
+    static bool all(reg mask) { return D::byte_mask(mask) == all_bytes; }
+    static bool any(reg mask) { return D::byte_mask(mask) != 0; }
+    // Set lanes before the first clear one.
+    static size_t leading_lanes(reg mask) {
+        const unsigned clear = ~D::byte_mask(mask) & all_bytes;
+        return clear == 0 ? lanes : static_cast<size_t>(__builtin_ctz(clear)) / 2;
+    }
+    // Set lanes among the first `used`.
+    static size_t count_lanes(reg mask, size_t used) {
+        unsigned bits = D::byte_mask(mask);
+        if (used < lanes)
+            bits &= (1u << (2 * used)) - 1;
+        return static_cast<size_t>(__builtin_popcount(bits)) / 2;
+    }
+};
+
 template <class V>
 typename V::reg divide_588(typename V::reg x) {
     return V::template shift_right<by_588.shift>(V::mul_high(x, V::splat(by_588.multiplier)));
