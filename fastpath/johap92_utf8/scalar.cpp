@@ -1,8 +1,7 @@
 // The scalar level: character by character, on any processor. ASCII goes
 // up to eight bytes at a time where no stop byte can stand among them; each
 // two-byte character is one page lookup and written as two or three bytes.
-#include <cstring>
-
+#include "fastpath/ascii_word.h"
 #include "fastpath/johap92_ucs2le/kernels.h"
 #include "fastpath/johap92_utf8/kernels.h"
 
@@ -12,8 +11,6 @@ namespace {
 using johap92_ucs2le::stop_bytes;
 using johap92_ucs2le::stop_bytes_of;
 using johap92_ucs2le::unit_of_code;
-
-constexpr uint64_t high_bits = 0x8080808080808080;
 
 bool is_stop(const stop_bytes &s, uint32_t byte) {
     return byte == s.byte[0] || byte == s.byte[1] || byte == s.byte[2];
@@ -38,11 +35,7 @@ run_result convert_characters(const run_request &r, const stop_bytes &stops, siz
             // Eight bytes copied at once and as many kept as lead with ASCII:
             // no branch on where a short word ends.
             if (!with_stops && end - i >= 8 && r.outlen - o >= 8) {
-                uint64_t word;
-                std::memcpy(&word, in + i, 8);
-                std::memcpy(out + o, &word, 8);
-                const uint64_t high = word & high_bits;
-                const size_t ascii = high == 0 ? 8 : static_cast<size_t>(__builtin_ctzll(high)) / 8;
+                const size_t ascii = copy_leading_ascii(in + i, out + o);
                 i += ascii;
                 o += ascii;
                 continue;

@@ -1,16 +1,13 @@
 // The scalar level: character by character, on any processor. ASCII goes
 // up to eight bytes at a time, runs of three-byte characters in a loop of
 // their own; other characters are decoded and looked up in the unit table.
-#include <cstring>
-
 #include "encodings/johap92_unit_codes.h"
+#include "fastpath/ascii_word.h"
 #include "fastpath/johap92_target.h"
 #include "fastpath/utf8_johap92/kernels.h"
 
 namespace icv::fastpath::utf8_johap92 {
 namespace {
-
-constexpr uint64_t high_bits = 0x8080808080808080;
 
 struct decoded {
     uint32_t u;
@@ -127,11 +124,7 @@ run_result convert_characters(cursor &c, size_t end) {
             // Eight bytes copied at once and as many kept as lead with ASCII:
             // no branch on where a short word ends.
             if (!with_stops && end - i >= 8 && outlen - o >= 8) {
-                uint64_t word;
-                std::memcpy(&word, in + i, 8);
-                std::memcpy(out + o, &word, 8);
-                const uint64_t high = word & high_bits;
-                const size_t ascii = high == 0 ? 8 : static_cast<size_t>(__builtin_ctzll(high)) / 8;
+                const size_t ascii = copy_leading_ascii(in + i, out + o);
                 i += ascii;
                 o += ascii;
                 continue;
