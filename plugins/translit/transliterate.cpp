@@ -13,7 +13,7 @@ extern "C" ICV_EXPORT int transliterate(uint32_t *result, size_t *result_len, co
     if (result == nullptr || result_len == nullptr || ucs4 == nullptr ||
         ucs4_len != sizeof(uint32_t))
         return 0;
-    const translit_entry *entry = find_entry(table.entries, ucs4[0]);
+    const translit_entry *entry = find_entry(table, ucs4[0]);
     if (entry == nullptr)
         return 0;
     const std::span<const uint16_t> text = table.values.subspan(entry->first, entry->count);

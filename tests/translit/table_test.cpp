@@ -41,16 +41,27 @@ TEST(TranslitTable, EveryEntryIsForALackingCharacterAndFullyRepresentable) {
         EXPECT_TRUE(entry_is_sound(e)) << "entry U+" << std::hex << e.key;
 }
 
-TEST(TranslitTable, SearchFindsEveryKeyAndNothingBetween) {
-    for (const translit_entry &e : table.entries) {
-        EXPECT_EQ(icv::translit::find_entry(table.entries, e.key), &e);
-        const uint32_t next = e.key + 1;
-        const translit_entry *found = icv::translit::find_entry(table.entries, next);
-        EXPECT_TRUE(found == nullptr || found->key == next);
+// The index against the sorted entries, walked side by side over every code
+// point: a slot that points at the wrong entry, or at one where none is, or
+// a page that lost its entries shows here.
+TEST(TranslitTable, IndexFindsEveryKeyAndNothingElse) {
+    ASSERT_EQ(table.pages.size(), icv::translit::page_count);
+    std::size_t next = 0;
+    std::size_t wrong = 0;
+    for (uint32_t u = 0; u < icv::translit::code_points; ++u) {
+        const bool listed = next < table.entries.size() && table.entries[next].key == u;
+        const translit_entry *expected = listed ? &table.entries[next++] : nullptr;
+        const translit_entry *found = icv::translit::find_entry(table, u);
+        if (found != expected && wrong++ < 10)
+            ADD_FAILURE() << "U+" << std::hex << u << ": entry "
+                          << (found ? found - table.entries.data() : -1) << " instead of "
+                          << (expected ? expected - table.entries.data() : -1);
     }
-    EXPECT_EQ(icv::translit::find_entry(table.entries, 0x41), nullptr);
-    EXPECT_EQ(icv::translit::find_entry(table.entries, 0xFFFFFFFF), nullptr);
-    EXPECT_EQ(icv::translit::find_entry({}, 0xE9), nullptr);
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(next, table.entries.size());
+    for (uint32_t u : {icv::translit::code_points, 0x110100u, 0xFFFFFFFFu})
+        EXPECT_EQ(icv::translit::find_entry(table, u), nullptr) << "U+" << std::hex << u;
+    EXPECT_EQ(icv::translit::find_entry(icv::translit::translit_table{}, 0xE9), nullptr);
 }
 
 }  // namespace
