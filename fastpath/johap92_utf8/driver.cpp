@@ -1,12 +1,12 @@
 // Picks the widest kernel that the build allows and the processor has. The
-// blocks take ASCII, the scalar level what lies between (fastpath/driver.h).
+// blocks take what the JOHAP92 to UCS-2LE blocks take, the scalar level what
+// lies between (fastpath/driver.h).
 #include "fastpath/driver.h"
 
 #include "fastpath/cpu_features.h"
 #include "fastpath/johap92_ucs2le/kernels.h"
 #include "fastpath/johap92_utf8/fast_path.h"
 #include "fastpath/johap92_utf8/kernels.h"
-#include "fastpath/utf8_johap92/kernels.h"
 
 namespace icv::fastpath::johap92_utf8 {
 namespace {
@@ -24,13 +24,13 @@ run_result convert(generic_iconv_state *st, const run_request &r) {
     if (max != level::scalar && r.inlen >= short_input && !johap92_ucs2le::stop_bytes_of(r).wide) {
         const cpu_features &cpu = this_cpu();
         if ((max == level::avx2 || max == level::best) && cpu.avx2)
-            return drive_ascii_blocks(st, r, utf8_johap92::convert_blocks_avx2, convert_scalar,
+            return drive_ascii_blocks(st, r, convert_blocks_avx2, convert_scalar,
                                       convert_scalar_before,
-                                      scalar_stretch * utf8_johap92::avx2_block_bytes);
+                                      scalar_stretch * johap92_ucs2le::avx2_block_bytes);
         if (cpu.ssse3)
-            return drive_ascii_blocks(st, r, utf8_johap92::convert_blocks_ssse3, convert_scalar,
+            return drive_ascii_blocks(st, r, convert_blocks_ssse3, convert_scalar,
                                       convert_scalar_before,
-                                      scalar_stretch * utf8_johap92::ssse3_block_bytes);
+                                      scalar_stretch * johap92_ucs2le::ssse3_block_bytes);
     }
 #endif
     return convert_scalar(st, r);

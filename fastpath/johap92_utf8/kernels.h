@@ -1,6 +1,6 @@
-// The kernels of the JOHAP92 to UTF-8 fast path. ASCII is the same bytes in
-// both sets, so the vector levels are the ASCII blocks of UTF-8 to JOHAP92;
-// the scalar level takes every character it can.
+// The kernels of the JOHAP92 to UTF-8 fast path. The vector levels decode
+// blocks as the JOHAP92 to UCS-2LE ones do and write the units as UTF-8; the
+// scalar level takes every character it can.
 #pragma once
 
 #include <cstddef>
@@ -12,5 +12,10 @@ namespace icv::fastpath::johap92_utf8 {
 run_result convert_scalar(generic_iconv_state *st, const run_request &r);
 // The same over the characters that start before byte `end` of the input.
 run_result convert_scalar_before(generic_iconv_state *st, const run_request &r, size_t end);
+
+#if defined(__x86_64__)
+run_result convert_blocks_ssse3(generic_iconv_state *st, const run_request &r);
+run_result convert_blocks_avx2(generic_iconv_state *st, const run_request &r);
+#endif
 
 }  // namespace icv::fastpath::johap92_utf8

@@ -1,0 +1,105 @@
+// The block algorithm of the vector kernels: the JOHAP92 to UCS-2LE blocks
+// decode up to `chunk_bytes` of input into units on the stack, which are
+// then written as UTF-8 eight at a time, each half of four in 32-bit lanes
+// packed by one shuffle. Where the decoding blocks stop at a character they
+// do not take, so does this.
+//
+// Included only by the kernel of each instruction set, which is compiled for
+// it, with V the 128-bit operations of that set: no function compiled for
+// one instruction set is shared with code compiled for another.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "fastpath/johap92_utf8/encode_tables.h"
+#include "generic_iconv/run_converter.h"
+
+namespace icv::fastpath::johap92_utf8 {
+
+inline constexpr size_t chunk_bytes = 256;
+// The most bytes of UTF-8 one input byte can make (a two-byte code, three
+// bytes of UTF-8, is less), and what one store of the encoder writes.
+inline constexpr size_t utf8_per_input_byte = 3;
+inline constexpr size_t store_bytes = 16;
+
+// Four units in the 32-bit lanes of `x`, written at `out`; the bytes written.
+template <class V>
+[[gnu::always_inline]] inline size_t encode_four(typename V::reg x, unsigned char *out) {
+    using reg = typename V::reg;
+    const reg low6 = V::bit_and(x, V::splat32(0x3F));
+    const reg middle6 = V::bit_and(V::template shift_right32<6>(x), V::splat32(0x3F));
+    // Lead, then each trail byte 0x80 with six bits, from the low byte on.
+    const reg three =
+        V::bit_or(V::bit_or(V::template shift_right32<12>(x), V::template shift_left32<8>(middle6)),
+                  V::bit_or(V::template shift_left32<16>(low6), V::splat32(0x8080E0)));
+    const reg two =
+        V::bit_or(V::bit_or(V::template shift_right32<6>(x), V::template shift_left32<8>(low6)),
+                  V::splat32(0x80C0));
+    const reg is_two = V::greater32(x, V::splat32(0x7F));
+    const reg is_three = V::greater32(x, V::splat32(0x7FF));
+    const reg bytes = V::select(is_three, three, V::select(is_two, two, x));
+    const unsigned mask = V::lane_bits32(is_two) | V::lane_bits32(is_three) << 4;
+    V::store(out, V::shuffle(bytes, V::load(utf8_packing.shuffle[mask])));
+    return utf8_packing.length[mask];
+}
+
+// `count` units at `units` as UTF-8 at `out`, which has room for three
+// bytes each and one store more; the bytes written.
+template <class V>
+[[gnu::always_inline]] inline size_t encode_units(const unsigned char *units, size_t count,
+                                                  unsigned char *out) {
+    using reg = typename V::reg;
+    size_t o = 0, k = 0;
+    for (; count - k >= 8; k += 8) {
+        const reg u = V::load(units + 2 * k);
+        if (V::all_ascii16(u)) {
+            V::store_low_bytes(out + o, u);
+            o += 8;
+            continue;
+        }
+        o += encode_four<V>(V::widen_low(u), out + o);
+        o += encode_four<V>(V::widen_high(u), out + o);
+    }
+    for (; k < count; ++k) {
+        const uint32_t u = uint32_t{units[2 * k]} | uint32_t{units[2 * k + 1]} << 8;
+        if (u < 0x80) {
+            out[o++] = static_cast<unsigned char>(u);
+        } else if (u < 0x800) {
+            out[o++] = static_cast<unsigned char>(0xC0 | u >> 6);
+            out[o++] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+        } else {
+            out[o++] = static_cast<unsigned char>(0xE0 | u >> 12);
+            out[o++] = static_cast<unsigned char>(0x80 | (u >> 6 & 0x3F));
+            out[o++] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+        }
+    }
+    return o;
+}
+
+// `decode` is the JOHAP92 to UCS-2LE block kernel of the same instruction set.
+template <class V>
+run_result convert_blocks(generic_iconv_state *st, const run_request &r, run_converter decode) {
+    alignas(16) unsigned char units[2 * chunk_bytes];
+    size_t i = 0, o = 0;
+    for (;;) {
+        const size_t room = r.outlen - o;
+        if (room < store_bytes + utf8_per_input_byte * 32)
+            return {i, o, 0, run_stop::room};
+        run_request part = r;
+        part.in += i;
+        part.inlen =
+            std::min({r.inlen - i, chunk_bytes, (room - store_bytes) / utf8_per_input_byte});
+        part.out = units;
+        part.outlen = sizeof units;
+        const run_result d = decode(st, part);
+        o += encode_units<V>(units, d.produced / 2, r.out + o);
+        i += d.consumed;
+        if (d.why == run_stop::unit || d.consumed == 0)
+            return {i, o, 0,
+                    d.why == run_stop::unit || i != r.inlen ? run_stop::unit : run_stop::input_end};
+    }
+}
+
+}  // namespace icv::fastpath::johap92_utf8

@@ -1,0 +1,53 @@
+// The operations of the vector kernels on 128-bit registers, as a template
+// over a tag of each kernel's own: each instruction set gets its own copy,
+// compiled for it, and shares no function with another.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+namespace icv::fastpath::johap92_utf8 {
+
+template <class instruction_set>
+struct vector_lanes {
+    using reg = __m128i;
+
+    static reg load(const void *p) { return _mm_loadu_si128(static_cast<const __m128i *>(p)); }
+    static void store(unsigned char *p, reg v) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p), v);
+    }
+    static reg splat32(uint32_t x) { return _mm_set1_epi32(static_cast<int>(x)); }
+    static reg bit_or(reg a, reg b) { return _mm_or_si128(a, b); }
+    static reg bit_and(reg a, reg b) { return _mm_and_si128(a, b); }
+    template <int n>
+    static reg shift_left32(reg a) {
+        return _mm_slli_epi32(a, n);
+    }
+    template <int n>
+    static reg shift_right32(reg a) {
+        return _mm_srli_epi32(a, n);
+    }
+    static reg greater32(reg a, reg b) { return _mm_cmpgt_epi32(a, b); }
+    static reg select(reg mask, reg a, reg b) {
+        return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+    }
+    static reg shuffle(reg v, reg index) { return _mm_shuffle_epi8(v, index); }
+    // Bit k: 32-bit lane k of `mask` is set.
+    static unsigned lane_bits32(reg mask) {
+        return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(mask)));
+    }
+
+    // Eight 16-bit units.
+    static bool all_ascii16(reg u) {
+        return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(-128)),
+                                                 _mm_setzero_si128())) == 0xFFFF;
+    }
+    static void store_low_bytes(unsigned char *out, reg u) {
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(u, u));
+    }
+    static reg widen_low(reg u) { return _mm_unpacklo_epi16(u, _mm_setzero_si128()); }
+    static reg widen_high(reg u) { return _mm_unpackhi_epi16(u, _mm_setzero_si128()); }
+};
+
+}  // namespace icv::fastpath::johap92_utf8
