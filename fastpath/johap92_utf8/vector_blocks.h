@@ -53,12 +53,8 @@ template <class V>
     using reg = typename V::reg;
     size_t o = 0, k = 0;
     for (; count - k >= 8; k += 8) {
+        // No branch on ASCII: in mixed text it would seldom be foretold.
         const reg u = V::load(units + 2 * k);
-        if (V::all_ascii16(u)) {
-            V::store_low_bytes(out + o, u);
-            o += 8;
-            continue;
-        }
         o += encode_four<V>(V::widen_low(u), out + o);
         o += encode_four<V>(V::widen_high(u), out + o);
     }
