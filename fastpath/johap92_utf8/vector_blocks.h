@@ -1,13 +1,15 @@
 // The block algorithm of the vector kernels: the JOHAP92 to UCS-2LE blocks
 // decode up to `chunk_bytes` of input into units on the stack, which are
-// then written as UTF-8 eight at a time, each half of four in 32-bit lanes
-// packed by one shuffle. Where the decoding blocks stop at a character they
+// then written as UTF-8 eight at a time in 32-bit lanes, each four packed by
+// one shuffle. Where the decoding blocks stop at a character they
 // do not take, so does this.
 //
 // Included only by the kernel of each instruction set, which is compiled for
-// it, with V the 128-bit operations of that set: no function compiled for
+// it, with V the operations of that set on 32-bit lanes: no function compiled for
 // one instruction set is shared with code compiled for another.
 #pragma once
+
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -22,11 +24,11 @@ inline constexpr size_t chunk_bytes = 256;
 // The most bytes of UTF-8 one input byte can make (a two-byte code, three
 // bytes of UTF-8, is less), and what one store of the encoder writes.
 inline constexpr size_t utf8_per_input_byte = 3;
-inline constexpr size_t store_bytes = 16;
+inline constexpr size_t store_bytes = 32;
 
-// Four units in the 32-bit lanes of `x`, written at `out`; the bytes written.
+// The units in the 32-bit lanes of `x`, written at `out`; the bytes written.
 template <class V>
-[[gnu::always_inline]] inline size_t encode_four(typename V::reg x, unsigned char *out) {
+[[gnu::always_inline]] inline size_t encode_lanes(typename V::reg x, unsigned char *out) {
     using reg = typename V::reg;
     const reg low6 = V::bit_and(x, V::splat32(0x3F));
     const reg middle6 = V::bit_and(V::template shift_right32<6>(x), V::splat32(0x3F));
@@ -40,9 +42,7 @@ template <class V>
     const reg is_two = V::greater32(x, V::splat32(0x7F));
     const reg is_three = V::greater32(x, V::splat32(0x7FF));
     const reg bytes = V::select(is_three, three, V::select(is_two, two, x));
-    const unsigned mask = V::lane_bits32(is_two) | V::lane_bits32(is_three) << 4;
-    V::store(out, V::shuffle(bytes, V::load(utf8_packing.shuffle[mask])));
-    return utf8_packing.length[mask];
+    return V::store_packed(out, bytes, V::lane_bits32(is_two), V::lane_bits32(is_three));
 }
 
 // `count` units at `units` as UTF-8 at `out`, which has room for three
@@ -50,13 +50,16 @@ template <class V>
 template <class V>
 [[gnu::always_inline]] inline size_t encode_units(const unsigned char *units, size_t count,
                                                   unsigned char *out) {
-    using reg = typename V::reg;
     size_t o = 0, k = 0;
     for (; count - k >= 8; k += 8) {
         // No branch on ASCII: in mixed text it would seldom be foretold.
-        const reg u = V::load(units + 2 * k);
-        o += encode_four<V>(V::widen_low(u), out + o);
-        o += encode_four<V>(V::widen_high(u), out + o);
+        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + 2 * k));
+        if constexpr (V::lanes32 == 8) {
+            o += encode_lanes<V>(V::widen(u), out + o);
+        } else {
+            o += encode_lanes<V>(V::widen_low(u), out + o);
+            o += encode_lanes<V>(V::widen_high(u), out + o);
+        }
     }
     for (; k < count; ++k) {
         const uint32_t u = uint32_t{units[2 * k]} | uint32_t{units[2 * k + 1]} << 8;

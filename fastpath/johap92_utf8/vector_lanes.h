@@ -5,7 +5,10 @@
 
 #include <immintrin.h>
 
+#include <cstddef>
 #include <cstdint>
+
+#include "fastpath/johap92_utf8/encode_tables.h"
 
 namespace icv::fastpath::johap92_utf8 {
 
@@ -38,14 +41,14 @@ struct vector_lanes {
         return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(mask)));
     }
 
-    // Eight 16-bit units.
-    static bool all_ascii16(reg u) {
-        return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(-128)),
-                                                 _mm_setzero_si128())) == 0xFFFF;
+    static size_t store_packed(unsigned char *out, reg bytes, unsigned two, unsigned three) {
+        const unsigned mask = two | three << 4;
+        store(out, shuffle(bytes, load(utf8_packing.shuffle[mask])));
+        return utf8_packing.length[mask];
     }
-    static void store_low_bytes(unsigned char *out, reg u) {
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(u, u));
-    }
+
+    // Eight 16-bit units as two registers of four.
+    static constexpr size_t lanes32 = 4;
     static reg widen_low(reg u) { return _mm_unpacklo_epi16(u, _mm_setzero_si128()); }
     static reg widen_high(reg u) { return _mm_unpackhi_epi16(u, _mm_setzero_si128()); }
 };
