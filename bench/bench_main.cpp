@@ -25,7 +25,7 @@ struct workload {
 };
 
 // What each subject converts with, per kind of text.
-int behaviour_for(text_kind kind) {
+int behavior_for(text_kind kind) {
     return kind == text_kind::unmappable ? ICV_NON_ID_REPLACE_HEX : 0;
 }
 const char *system_target_for(text_kind kind) {
@@ -62,7 +62,7 @@ void register_throughput(text_kind kind, size_t size) {
     const auto w = make_workload(kind, size);
     const std::string suffix = std::string("/") + name_of(kind) + "/" + std::to_string(size);
     benchmark::RegisterBenchmark(("ours" + suffix).c_str(), [w, kind](benchmark::State &state) {
-        module_converter ours(ICV_BENCH_MODULE_DIR, behaviour_for(kind));
+        module_converter ours(ICV_BENCH_MODULE_DIR, behavior_for(kind));
         run_throughput(state, *w, [&](workload &x) { return ours.convert(x.in, x.out); });
     });
     benchmark::RegisterBenchmark(("libc" + suffix).c_str(), [w, kind](benchmark::State &state) {
@@ -82,7 +82,7 @@ void register_throughput(text_kind kind, size_t size) {
 // with the real plug-in, built in the tree.
 struct policy {
     const char *name;
-    int behaviour;
+    int behavior;
     const char *module_dir;
 };
 constexpr policy policies[] = {
@@ -98,7 +98,7 @@ void register_policy(text_kind kind, const policy &p, size_t size) {
     const std::string suffix =
         std::string("/") + name_of(kind) + "-" + p.name + "/" + std::to_string(size);
     benchmark::RegisterBenchmark(("ours" + suffix).c_str(), [w, p](benchmark::State &state) {
-        module_converter ours(p.module_dir, p.behaviour);
+        module_converter ours(p.module_dir, p.behavior);
         run_throughput(state, *w, [&](workload &x) { return ours.convert(x.in, x.out); });
     });
     benchmark::RegisterBenchmark(("libc" + suffix).c_str(), [w](benchmark::State &state) {

@@ -15,18 +15,18 @@ namespace {
 
 }  // namespace
 
-module_converter::module_converter(const std::string &module_dir, int behaviour)
-    : module_converter(module_dir, "UCS-2LE", "JOHAP92", behaviour) {}
+module_converter::module_converter(const std::string &module_dir, int behavior)
+    : module_converter(module_dir, "UCS-2LE", "JOHAP92", behavior) {}
 
 module_converter::module_converter(const std::string &module_dir, const char *fromcode,
-                                   const char *tocode, int behaviour) {
+                                   const char *tocode, int behavior) {
     icv_host_error err{};
     module_ = icv_host_module_load(fromcode, tocode, module_dir.c_str(), &err);
     if (module_ == nullptr) {
         std::fprintf(stderr, "bench: %s\n", err.message);
         std::exit(1);
     }
-    conv_ = icv_host_open_attr(module_, behaviour, &err);
+    conv_ = icv_host_open_attr(module_, behavior, &err);
     if (conv_ == nullptr) {
         std::fprintf(stderr, "bench: %s\n", err.message);
         std::exit(1);

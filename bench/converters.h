@@ -14,10 +14,10 @@ namespace icv::bench {
 // This product: the module loaded and driven by the host layer.
 class module_converter {
   public:
-    module_converter(const std::string &module_dir, int behaviour);
+    module_converter(const std::string &module_dir, int behavior);
     // The module of another pair.
     module_converter(const std::string &module_dir, const char *fromcode, const char *tocode,
-                     int behaviour);
+                     int behavior);
     ~module_converter();
     module_converter(const module_converter &) = delete;
     module_converter &operator=(const module_converter &) = delete;

@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const script s = decode_script({data, size});
     conversion_driver conversion(fast_module(), s);
-    behaviour_model model(s);
-    require(conversion.state().flags == model.flags(), "the open did not store the behaviour word",
+    behavior_model model(s);
+    require(conversion.state().flags == model.flags(), "the open did not store the behavior word",
             {"open", 0});
     for (size_t i = 0; i < s.calls.size(); ++i) {
         const observation o = conversion.run(s.calls[i]);

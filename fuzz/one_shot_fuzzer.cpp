@@ -1,6 +1,6 @@
 // _icv_iconvstr on any input, output room and flag word: the invariants of a
 // one-shot call, the same outcome with the flag word cut to the two bits
-// that reach the behaviour word, and the same outcome without the fast path.
+// that reach the behavior word, and the same outcome without the fast path.
 #include <cstddef>
 #include <cstdint>
 

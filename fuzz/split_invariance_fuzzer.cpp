@@ -105,7 +105,7 @@ outcome in_one_call(const script &s, std::span<const uint8_t> input) {
     conversion_driver conversion(fast_module(), s);
     outcome total;
     add(total, conversion.run(ample_conversion(input)));
-    if (s.behaviour & restore_bits)
+    if (s.behavior & restore_bits)
         add(total, conversion.run(ample_reset()));
     return total;
 }
@@ -121,11 +121,11 @@ bool in_pieces(const script &s, std::span<const uint8_t> input, const std::vecto
         if (o.result == call_failed || o.consumed != to - from)
             break;
         const uint64_t held = conversion.state().pending_count;
-        if (held != 0 && !may_complete(input, to - fuzzed_pair().ascii_bytes * held, s.behaviour))
+        if (held != 0 && !may_complete(input, to - fuzzed_pair().ascii_bytes * held, s.behavior))
             return false;
         from = to;
     }
-    if (s.behaviour & restore_bits)
+    if (s.behavior & restore_bits)
         add(total, conversion.run(ample_reset()));
     return true;
 }
@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     byte_reader in({data, size});
     script s;
-    s.behaviour = (in.word() & ~restore_bits) | restore_choices[in.below(4)];
+    s.behavior = (in.word() & ~restore_bits) | restore_choices[in.below(4)];
     std::vector<uint8_t> split_bytes(in.below(max_pieces));
     for (uint8_t &b : split_bytes)
         b = in.byte();

@@ -1,5 +1,5 @@
 /* The conversion engine's C interface: codeset descriptors, the conversion
- * state, the behaviour word and the engine functions. Usable from C and C++. */
+ * state, the behavior word and the engine functions. Usable from C and C++. */
 #ifndef GENERIC_ICONV_H
 #define GENERIC_ICONV_H
 
@@ -16,7 +16,7 @@
 extern "C" {
 #endif
 
-/* Behaviour word bits (generic_iconv_state.flags). */
+/* Behavior word bits (generic_iconv_state.flags). */
 enum {
     ICV_IGNORE_NULL = 0x1,
     ICV_REPLACE_INVALID = 0x2,

@@ -10,7 +10,7 @@ namespace icv {
 namespace {
 
 constexpr size_t failed = static_cast<size_t>(-1);
-// Of a one-shot flag word only these reach the behaviour word.
+// Of a one-shot flag word only these reach the behavior word.
 constexpr int iconvstr_flag_mask = ICV_IGNORE_NULL | ICV_REPLACE_INVALID;
 constexpr uint32_t discard_bits = ICV_ILLEGAL_DISCARD | ICV_NON_ID_DISCARD;
 

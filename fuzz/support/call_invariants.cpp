@@ -95,13 +95,13 @@ void check_reset(const observation &o, const where &at) {
 
 }  // namespace
 
-void behaviour_model::check(const call &c, const observation &o, const where &at) {
+void behavior_model::check(const call &c, const observation &o, const where &at) {
     if (c.kind == call_kind::control)
         check_control(c, o, at);
-    require(o.after.flags == flags_, "the behaviour word is not what the requests set", at);
+    require(o.after.flags == flags_, "the behavior word is not what the requests set", at);
 }
 
-void behaviour_model::check_control(const call &c, const observation &o, const where &at) {
+void behavior_model::check_control(const call &c, const observation &o, const where &at) {
     const bool null_argument = c.variant % 16 == 0;
     const bool supported = c.request >= ICV_GET_BEHAVIOR && c.request <= ICV_GET_TRIVIAL;
     if (null_argument || !supported) {

@@ -1,5 +1,5 @@
 // What holds for every call of a conversion, whatever the input, the
-// behaviour word and the order of calls.
+// behavior word and the order of calls.
 #pragma once
 
 #include "fuzz/support/call_script.h"
@@ -8,11 +8,11 @@
 
 namespace icv::fuzz {
 
-// The behaviour word as the control requests have set it, against which
+// The behavior word as the control requests have set it, against which
 // the get requests and the state are checked.
-class behaviour_model {
+class behavior_model {
   public:
-    explicit behaviour_model(const script &s) : flags_(s.plain_open ? 0 : s.behaviour) {}
+    explicit behavior_model(const script &s) : flags_(s.plain_open ? 0 : s.behavior) {}
     uint32_t flags() const { return flags_; }
     void check(const call &c, const observation &o, const where &at);
 

@@ -63,7 +63,7 @@ script decode_script(std::span<const uint8_t> data) {
     byte_reader in(data);
     script s;
     s.plain_open = in.below(8) == 0;
-    s.behaviour = in.word();
+    s.behavior = in.word();
     while (!in.empty() && s.calls.size() < max_calls)
         s.calls.push_back(read_call(in));
     return s;

@@ -1,5 +1,5 @@
 // A fuzz input decoded as what a host does with one conversion: the
-// behaviour word it opens with, then a sequence of conversion calls, resets,
+// behavior word it opens with, then a sequence of conversion calls, resets,
 // control requests and skips over input it gave up on.
 #pragma once
 
@@ -31,7 +31,7 @@ struct call {
 
 struct script {
     bool plain_open = false;  // _icv_open rather than _icv_open_attr
-    uint32_t behaviour = 0;
+    uint32_t behavior = 0;
     std::vector<call> calls;
 };
 

@@ -10,7 +10,7 @@ namespace icv::fuzz {
 namespace {
 
 void *open_for(const test::loaded_module &m, const script &s) {
-    void *cd = s.plain_open ? m.open() : m.open_attr(static_cast<int>(s.behaviour), nullptr);
+    void *cd = s.plain_open ? m.open() : m.open_attr(static_cast<int>(s.behavior), nullptr);
     if (cd == reinterpret_cast<void *>(-1))
         throw std::runtime_error("the module refused to open a conversion");
     return cd;

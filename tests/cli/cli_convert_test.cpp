@@ -1,4 +1,4 @@
-// What icvconv writes for each behaviour option, byte for byte.
+// What icvconv writes for each behavior option, byte for byte.
 #include <gtest/gtest.h>
 
 #include "tests/cli/cli_support.h"

@@ -148,13 +148,13 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--unmappable=hex", "--behavior=2"},
                      "",
                      2,
-                     {"--behavior=2 sets the whole behaviour word and conflicts with "
+                     {"--behavior=2 sets the whole behavior word and conflicts with "
                       "--unmappable=hex"}},
         failure_case{"BadRawWord",
                      {"--behavior=0x1FFFFFFFF"},
                      "",
                      2,
-                     {"invalid behaviour word '0x1FFFFFFFF'"}},
+                     {"invalid behavior word '0x1FFFFFFFF'"}},
         failure_case{"TwoTargets", {"-t", "JOHAP92", "-t", "UCS-2LE"}, "", 2, {"-t given twice"}},
         failure_case{"ProgressBothWays",
                      {"--progress", "--no-progress"},

@@ -1,4 +1,4 @@
-// Control requests read and change the behaviour word of an open conversion.
+// Control requests read and change the behavior word of an open conversion.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -37,7 +37,7 @@ TEST_P(ControlRequest, ChangesOnlyWhatItNames) {
         EXPECT_EQ(errno, k.error);
     }
     EXPECT_EQ(arg, k.arg_after);
-    EXPECT_EQ(c.behaviour(), k.flags_after);
+    EXPECT_EQ(c.behavior(), k.flags_after);
 }
 
 constexpr int discard_both = ICV_ILLEGAL_DISCARD | ICV_NON_ID_DISCARD;
@@ -46,17 +46,17 @@ constexpr int translit = ICV_NON_ID_TRANSLITERATE;
 INSTANTIATE_TEST_SUITE_P(
     Requests, ControlRequest,
     testing::Values(
-        request_case{"GetBehaviour", 0x2400, ICV_GET_BEHAVIOR, poison, 0, 0, 0x2400, 0x2400},
-        request_case{"GetBehaviourAllBits", -1, ICV_GET_BEHAVIOR, poison, 0, 0, -1, -1},
+        request_case{"GetBehavior", 0x2400, ICV_GET_BEHAVIOR, poison, 0, 0, 0x2400, 0x2400},
+        request_case{"GetBehaviorAllBits", -1, ICV_GET_BEHAVIOR, poison, 0, 0, -1, -1},
         request_case{"GetDiscardNone", 0x2400, ICV_GET_DISCARD_ILSEQ, poison, 0, 0, 0, 0x2400},
         request_case{"GetDiscardIllegal", 0x100, ICV_GET_DISCARD_ILSEQ, poison, 0, 0, 1, 0x100},
         request_case{"GetDiscardNonId", 0x800, ICV_GET_DISCARD_ILSEQ, poison, 0, 0, 1, 0x800},
         request_case{"GetDiscardBoth", 0x900, ICV_GET_DISCARD_ILSEQ, poison, 0, 0, 1, 0x900},
         request_case{"GetTranslitOn", translit, ICV_GET_TRANSLITERATE, poison, 0, 0, 1, translit},
         request_case{"GetTranslitOff", 0x3FFF, ICV_GET_TRANSLITERATE, poison, 0, 0, 0, 0x3FFF},
-        request_case{"SetBehaviour", 0x100, ICV_SET_BEHAVIOR, 0x2400, 0, 0, 0x2400, 0x2400},
-        request_case{"SetBehaviourWhole", 0, ICV_SET_BEHAVIOR, -1, 0, 0, -1, -1},
-        request_case{"SetBehaviourZero", 0x4900, ICV_SET_BEHAVIOR, 0, 0, 0, 0, 0},
+        request_case{"SetBehavior", 0x100, ICV_SET_BEHAVIOR, 0x2400, 0, 0, 0x2400, 0x2400},
+        request_case{"SetBehaviorWhole", 0, ICV_SET_BEHAVIOR, -1, 0, 0, -1, -1},
+        request_case{"SetBehaviorZero", 0x4900, ICV_SET_BEHAVIOR, 0, 0, 0, 0, 0},
         request_case{"SetDiscardAnyNonZero", translit, ICV_SET_DISCARD_ILSEQ, 5, 0, 0, 5,
                      translit | discard_both},
         request_case{"SetDiscardNegative", 0, ICV_SET_DISCARD_ILSEQ, -1, 0, 0, -1, discard_both},
@@ -92,7 +92,7 @@ TEST(ControlRequest, NullArgumentIsRefused) {
         errno = 0;
         EXPECT_EQ(the_module().iconvctl(c.cd(), request, nullptr), -1) << request;
         EXPECT_EQ(errno, EINVAL) << request;
-        EXPECT_EQ(c.behaviour(), 0x2400) << request;
+        EXPECT_EQ(c.behavior(), 0x2400) << request;
     }
 }
 
@@ -173,7 +173,7 @@ TEST(ControlTakesEffect, SetRequestKeepsHeldCharacters) {
     int on = 1;
     ASSERT_EQ(c.request(ICV_SET_DISCARD_ILSEQ, on), 0);
     ASSERT_EQ(c.request(ICV_SET_TRANSLITERATE, on), 0);
-    c.set_behaviour(il | ni);
+    c.set_behavior(il | ni);
     EXPECT_EQ(c.state().pending_count, 3u);
     EXPECT_EQ(c.byte_order_word(), byte_order);
     EXPECT_EQ(c.feed(le(u"-41")).output, text("A"));
@@ -203,7 +203,7 @@ TEST_P(ControlClearsRestore, HeldCharactersAreWrittenOnceInOrder) {
     const orphan_case &k = GetParam();
     const conversion c(il);
     ASSERT_EQ(c.feed(le(u"xIL-")).output, text("x"));
-    c.set_behaviour(k.flags_after);
+    c.set_behavior(k.flags_after);
     const call_result r = c.feed(k.input, k.room);
     EXPECT_EQ(r.output, k.output);
     EXPECT_EQ(r.result, k.result);
@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ControlClearsRestore, NonIdPrefixHeldWhenOnlyIllegalRestoreIsLeft) {
     const conversion c(ni);
     c.feed(le(u"NI"));
-    c.set_behaviour(il);
+    c.set_behavior(il);
     EXPECT_EQ(c.feed(le(u"x")).output, text("NIx"));
     EXPECT_EQ(c.flush().output, bytes{});
 }
@@ -241,7 +241,7 @@ TEST(ControlClearsRestore, NonIdPrefixHeldWhenOnlyIllegalRestoreIsLeft) {
 TEST(ControlClearsRestore, HeldUntilReset) {
     const conversion c(il);
     c.feed(le(u"IL-"));
-    c.set_behaviour(0);
+    c.set_behavior(0);
     EXPECT_EQ(c.flush(3).output, text("IL-"));
     EXPECT_EQ(c.feed(le(u"y")).output, text("y"));
 }
@@ -249,15 +249,15 @@ TEST(ControlClearsRestore, HeldUntilReset) {
 TEST(ControlClearsRestore, SetAgainBeforeTheNextCallContinuesTheString) {
     const conversion c(il);
     c.feed(le(u"IL-"));
-    c.set_behaviour(0);
-    c.set_behaviour(il);
+    c.set_behavior(0);
+    c.set_behavior(il);
     EXPECT_EQ(c.feed(le(u"-41")).output, text("A"));
 }
 
 TEST(ControlClearsRestore, HeldNotWrittenByACallWithoutInput) {
     const conversion c(ni);
     c.feed(le(u"NI"));
-    c.set_behaviour(0);
+    c.set_behavior(0);
     const call_result r = c.feed_nothing();
     EXPECT_EQ(r.result, 0u);
     EXPECT_EQ(r.output, bytes{});

@@ -13,7 +13,7 @@ constexpr size_t failed = call_failed;
 constexpr uint32_t illegal_bits =
     ICV_ILLEGAL_DISCARD | ICV_REPLACE_INVALID | ICV_ILLEGAL_REPLACE_HEX;
 
-// What one call under one behaviour word gives.
+// What one call under one behavior word gives.
 struct outcome {
     uint32_t flags;
     expected_call want;

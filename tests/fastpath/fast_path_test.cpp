@@ -72,7 +72,7 @@ struct generator {
         return b;
     }
 
-    uint32_t behaviour() {
+    uint32_t behavior() {
         uint32_t word = 0;
         for (uint32_t bit : interesting_bits)
             if (below(4) == 0)
@@ -109,7 +109,7 @@ struct conversion {
 
 void run_script(unsigned seed) {
     generator gen(seed);
-    const uint32_t word = gen.behaviour();
+    const uint32_t word = gen.behavior();
     const bytes input = gen.input();
     const std::vector<level_copy> levels = fast_path_copies().levels();
     std::deque<conversion> subjects;
@@ -129,7 +129,7 @@ void run_script(unsigned seed) {
             for (const conversion &c : subjects)
                 got.push_back(reset(c.m, c.cd, room));
         } else if (action == 1) {
-            int new_word = static_cast<int>(gen.behaviour());
+            int new_word = static_cast<int>(gen.behavior());
             for (const conversion &c : subjects)
                 c.m.iconvctl(c.cd, ICV_SET_BEHAVIOR, &new_word);
             ref.m.iconvctl(ref.cd, ICV_SET_BEHAVIOR, &new_word);
@@ -185,7 +185,7 @@ TEST(FastPath, MatchesTheCharacterLoopInOneShotCalls) {
     for (int i = 0; i < 20000; ++i) {
         bytes input = gen.input();
         const size_t room = gen.room(input.size());
-        const int flags = static_cast<int>(gen.behaviour());
+        const int flags = static_cast<int>(gen.behavior());
         const auto one_shot = [&](const loaded_module &m) {
             std::vector<char> out(room + 1);
             size_t inlen = input.size(), outlen = room;

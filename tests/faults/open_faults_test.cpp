@@ -41,9 +41,9 @@ bool plugin_loaded(const char *plugin) {
 // One way into the module that opens a conversion; true when it succeeded.
 using opening = std::function<bool(const loaded_module &, int &error)>;
 
-bool open_and_close(const loaded_module &m, int &error, int behaviour) {
+bool open_and_close(const loaded_module &m, int &error, int behavior) {
     errno = 0;
-    void *cd = behaviour < 0 ? m.open() : m.open_attr(behaviour, nullptr);
+    void *cd = behavior < 0 ? m.open() : m.open_attr(behavior, nullptr);
     error = errno;
     if (cd == invalid_handle)
         return false;

@@ -1,4 +1,4 @@
-// Random files, random bytes or random text, under random behaviour words:
+// Random files, random bytes or random text, under random behavior words:
 // icvconv never crashes, writes exactly what the module writes for the
 // whole file in one call, ends with 0 or 1, and names the file and the byte
 // offset where the module stopped. With -o a failure leaves no file at all.

@@ -12,7 +12,7 @@ namespace {
 constexpr size_t most_written = 12;
 constexpr size_t length_not_stored = static_cast<size_t>(-1);
 
-struct behaviour {
+struct behavior {
     uint32_t character;
     int result;
     size_t value_count;  // values stored
@@ -21,7 +21,7 @@ struct behaviour {
 };
 
 // Every character here is one that JOHAP92 lacks; any other character fails.
-constexpr behaviour behaviours[] = {
+constexpr behavior behaviors[] = {
     {0x00E9, 1, 1, {'e'}, 4},                                      // é: one value
     {0x20AC, 1, 3, {'E', 'U', 'R'}, 12},                           // €: several values
     {0x00E5, 1, 8, {'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a'}, 32},  // å: the whole room
@@ -47,7 +47,7 @@ extern "C" __attribute__((visibility("default"))) int transliterate(uint32_t *re
     // A UCS-2 character reaches the plug-in as exactly one value.
     if (ucs4_len != sizeof(uint32_t))
         return 0;
-    for (const behaviour &b : behaviours) {
+    for (const behavior &b : behaviors) {
         if (b.character != ucs4[0])
             continue;
         for (size_t i = 0; i < b.value_count; ++i)

@@ -67,11 +67,11 @@ class conversion {
 
     // A control request on one int; the request's result.
     int request(int number, int &value) const { return m_.iconvctl(cd_, number, &value); }
-    void set_behaviour(int flags) const {
+    void set_behavior(int flags) const {
         if (request(ICV_SET_BEHAVIOR, flags) != 0)
             throw std::runtime_error("ICV_SET_BEHAVIOR failed");
     }
-    int behaviour() const {
+    int behavior() const {
         int flags = 0;
         if (request(ICV_GET_BEHAVIOR, flags) != 0)
             throw std::runtime_error("ICV_GET_BEHAVIOR failed");
@@ -90,7 +90,7 @@ class conversion {
     void *cd_;
 };
 
-// Behaviour words of the restore tests, and a failed call's result.
+// Behavior words of the restore tests, and a failed call's result.
 inline constexpr int il = ICV_ILLEGAL_RESTORE_HEX;
 inline constexpr int ni = ICV_NON_ID_RESTORE_HEX;
 inline constexpr size_t failed = static_cast<size_t>(-1);

@@ -83,12 +83,12 @@ TEST(ResetWithOutput, NullInputPointerLeavesInputAlone) {
     EXPECT_EQ(bytes(out, op), text("IL-"));
 }
 
-TEST(ResetWithOutput, LeavesCountAndBehaviourAlone) {
+TEST(ResetWithOutput, LeavesCountAndBehaviorAlone) {
     const conversion c(il);
     EXPECT_EQ(c.feed(le(u"\uFFFDIL-")).result, 1u);
     c.flush();
     EXPECT_EQ(c.state().non_id_count, 1u);
-    EXPECT_EQ(c.behaviour(), il);
+    EXPECT_EQ(c.behavior(), il);
 }
 
 // Each way of giving no output: nothing written, held characters kept,

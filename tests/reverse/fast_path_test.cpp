@@ -102,7 +102,7 @@ struct generator {
         return b;
     }
 
-    uint32_t behaviour() {
+    uint32_t behavior() {
         constexpr uint32_t bits[] = {ICV_IGNORE_NULL,         ICV_REPLACE_INVALID,
                                      ICV_ILLEGAL_DISCARD,     ICV_ILLEGAL_REPLACE_HEX,
                                      ICV_ILLEGAL_RESTORE_HEX, ICV_NON_ID_RESTORE_HEX};
@@ -139,7 +139,7 @@ struct conversion {
 
 void run_script(unsigned seed) {
     generator gen(seed);
-    const uint32_t word = gen.behaviour();
+    const uint32_t word = gen.behavior();
     const bytes input = gen.input();
     const std::vector<level_copy> levels = copies().levels();
     std::deque<conversion> subjects;
@@ -231,7 +231,7 @@ TEST(ReverseFastPath, MatchesTheCharacterLoopInOneShotCalls) {
     for (int i = 0; i < 5000; ++i) {
         bytes input = gen.input();
         const size_t room = gen.room(input.size());
-        const int flags = static_cast<int>(gen.behaviour());
+        const int flags = static_cast<int>(gen.behavior());
         const auto one_shot = [&](const loaded_module &m) {
             std::vector<char> out(room + 1);
             size_t inlen = input.size(), outlen = room;

@@ -1,5 +1,5 @@
 // The built module as a host sees it: loaded with dlopen and driven only
-// through its exported entry points. For tests of observable behaviour.
+// through its exported entry points. For tests of observable behavior.
 #pragma once
 
 #include <dlfcn.h>

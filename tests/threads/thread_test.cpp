@@ -1,6 +1,6 @@
 // 16 threads convert the same shared input at once: half through their own
 // open conversions, fed with small output rooms and under different
-// behaviour words, half through one-shot calls. Every thread's output must
+// behavior words, half through one-shot calls. Every thread's output must
 // be what a single thread gets alone.
 #include <gtest/gtest.h>
 

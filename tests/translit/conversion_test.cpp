@@ -78,7 +78,7 @@ TEST(TranslitConversion, EveryTransliteratedCharacterStaysCounted) {
     EXPECT_EQ(r.output, (bytes{'e', 'E', 'U', 'R', '?', 'A', 0xD9, 0x34}));
 }
 
-TEST(TranslitConversion, WithoutTheBehaviourBitThePluginIsNotAsked) {
+TEST(TranslitConversion, WithoutTheBehaviorBitThePluginIsNotAsked) {
     translit_conversion conv(0);
     const call_result r = conv.convert(ucs2le({0xE9, 0x20AC}));
     EXPECT_EQ(r.result, 2u);

@@ -153,7 +153,7 @@ struct generator {
             b.pop_back();  // a cut last character
         return b;
     }
-    uint32_t behaviour() {
+    uint32_t behavior() {
         constexpr uint32_t bits[] = {
             ICV_IGNORE_NULL,         ICV_REPLACE_INVALID,     ICV_ILLEGAL_DISCARD,
             ICV_ILLEGAL_REPLACE_HEX, ICV_ILLEGAL_RESTORE_HEX, ICV_NON_ID_DISCARD,
@@ -196,7 +196,7 @@ struct copies {
 
 void run_script(const copies &c, form f, unsigned seed) {
     generator gen(seed);
-    const uint32_t word = gen.behaviour();
+    const uint32_t word = gen.behavior();
     const bytes input = gen.input(f);
     std::deque<conversion> subjects;
     for (const loaded_module &m : c.levels)
@@ -289,7 +289,7 @@ TEST(UtfFastPath, MatchesTheCharacterLoopInOneShotCalls) {
         for (int i = 0; i < 3000; ++i) {
             bytes input = gen.input(p.source);
             const size_t room = gen.room(input.size());
-            const int flags = static_cast<int>(gen.behaviour());
+            const int flags = static_cast<int>(gen.behavior());
             std::vector<call_result> got;
             for (const loaded_module &m : c.levels) {
                 std::vector<char> out(room + 1);

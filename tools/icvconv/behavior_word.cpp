@@ -78,7 +78,7 @@ std::optional<std::string> behavior_choices::check_raw_alone(std::string_view so
     if (raw_.source.empty())
         return std::nullopt;
     return std::string(source) + " conflicts with " + raw_.source +
-           ", which sets the whole behaviour word";
+           ", which sets the whole behavior word";
 }
 
 std::optional<std::string> behavior_choices::choose_named(choice &slot, std::string_view what,
@@ -122,11 +122,11 @@ std::optional<std::string> behavior_choices::raw_word(std::string_view word,
     errno = 0;
     const unsigned long long value = std::strtoull(text.c_str(), &end, 0);
     if (text.empty() || *end != '\0' || errno != 0 || text[0] == '-' || value > UINT32_MAX)
-        return "invalid behaviour word '" + text + "' for " + std::string(source) +
+        return "invalid behavior word '" + text + "' for " + std::string(source) +
                " (a number from 0 to 0xFFFFFFFF)";
     for (const choice *other : {&illegal_, &unmappable_, &restore_, &raw_})
         if (!other->source.empty())
-            return std::string(source) + " sets the whole behaviour word and conflicts with " +
+            return std::string(source) + " sets the whole behavior word and conflicts with " +
                    other->source;
     raw_ = {static_cast<uint32_t>(value), text, std::string(source), false};
     return std::nullopt;

@@ -1,6 +1,6 @@
-// How the behaviour options (-c, --illegal, --unmappable, --restore-hex,
+// How the behavior options (-c, --illegal, --unmappable, --restore-hex,
 // --behavior and the //IGNORE and //TRANSLIT suffixes of -t) combine into the
-// module's behaviour word, and which combinations conflict.
+// module's behavior word, and which combinations conflict.
 #pragma once
 
 #include <cstdint>
@@ -68,7 +68,7 @@ struct target_codeset {
 // Splits "JOHAP92//TRANSLIT//IGNORE"; an error message for an unknown suffix.
 std::optional<std::string> parse_target(std::string_view value, target_codeset &target);
 
-// The behaviour bits that choose an illegal-input policy.
+// The behavior bits that choose an illegal-input policy.
 inline constexpr uint32_t illegal_policy_bits =
     ICV_REPLACE_INVALID | ICV_ILLEGAL_DISCARD | ICV_ILLEGAL_REPLACE_HEX;
 

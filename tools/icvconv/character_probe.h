@@ -26,7 +26,7 @@ std::optional<probed_character> convert_one_character(icv::host::conversion &con
                                                       std::span<const char> input,
                                                       std::span<char> out);
 
-// Converts the first character of `input` into `out` with the behaviour word
+// Converts the first character of `input` into `out` with the behavior word
 // `word`, then sets the word back to `restore_word`. Nothing when the module
 // refuses (no control requests, or the character is not handled).
 std::optional<probed_character> convert_first_character(icv::host::conversion &conv,
@@ -35,7 +35,7 @@ std::optional<probed_character> convert_first_character(icv::host::conversion &c
                                                         uint32_t restore_word);
 
 // The length in bytes of the illegal character that begins `input`, under
-// the behaviour word `run_word`, which is set back afterwards. Prefixes do
+// the behavior word `run_word`, which is set back afterwards. Prefixes do
 // not tell it: an ill-formed sequence may be shorter than the bytes a reader
 // had to see to call it so (UTF-8 E1 80 before "b"). Nothing when the module
 // refuses.

@@ -36,7 +36,7 @@ struct file_outcome {
 
 // How a stream converter runs.
 struct converter_setup {
-    uint32_t word = 0;                    // the behaviour word asked for
+    uint32_t word = 0;                    // the behavior word asked for
     exact_counter *counter = nullptr;     // -v only
     shadow_conversion *shadow = nullptr;  // counts lost with failed calls
     unmappable_mode unmappable = unmappable_mode::chosen;
@@ -46,7 +46,7 @@ struct converter_setup {
 
 class stream_converter {
   public:
-    // `conv` runs with the behaviour word `setup.word`, or with the one the
+    // `conv` runs with the behavior word `setup.word`, or with the one the
     // counter gives when there is one (-v).
     stream_converter(icv::host::conversion &conv, converter_setup setup);
 

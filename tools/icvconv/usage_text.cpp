@@ -24,7 +24,7 @@ The FILEs are converted in order; with none, or for "-", standard input.
       --restore-hex=KIND   turn hex strings in the input back into the bytes
                            they stand for: illegal (IL--XX), non-id (NI--XX),
                            both
-      --behavior=WORD      give the module's behaviour word as a number
+      --behavior=WORD      give the module's behavior word as a number
                            (for example 0x2400); replaces the options above
   -l, --list               list the conversions found and their module files
       --module-dir=DIRS    look for modules in DIRS (colon-separated) instead

@@ -15,7 +15,7 @@
 
 #include <stddef.h>
 
-/* The behaviour word bits (ICV_ILLEGAL_DISCARD, ...) and the control request
+/* The behavior word bits (ICV_ILLEGAL_DISCARD, ...) and the control request
  * numbers (ICV_GET_BEHAVIOR, ...) that the functions below take. */
 #include "generic_iconv/generic_iconv.h"
 
@@ -71,7 +71,7 @@ ICV_HOST_API const char *icv_host_module_file(const icv_host_module *module);
 ICV_HOST_API size_t icv_host_convert_string(const icv_host_module *module, const char *in,
                                             size_t *inlen, char *out, size_t *outlen, int flags);
 
-/* Opens a conversion with the behaviour word 0 (_icv_open) or with the given
+/* Opens a conversion with the behavior word 0 (_icv_open) or with the given
  * word (_icv_open_attr). NULL on failure, with the module's errno. */
 ICV_HOST_API icv_host_conv *icv_host_open(icv_host_module *module, icv_host_error *err);
 ICV_HOST_API icv_host_conv *icv_host_open_attr(icv_host_module *module, int behavior,
@@ -109,7 +109,7 @@ typedef struct icv_host_text {
 
 /* Converts all of `in` (`inlen` bytes) from `fromcode` to `tocode` in one
  * call: loads the module (`module_path` as for icv_host_module_load), opens
- * it with the behaviour word `behavior`, converts, ends the text with a
+ * it with the behavior word `behavior`, converts, ends the text with a
  * reset and gives everything back. Returns 0, or -1 with errno and `err`
  * set: EILSEQ (illegal input) or EINVAL (an incomplete character at the end)
  * with `out->data` holding what was converted before, or the error of

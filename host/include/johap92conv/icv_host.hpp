@@ -181,7 +181,7 @@ class module {
 
 namespace icv {
 
-// How icv::convert converts: the behaviour word (ICV_ILLEGAL_DISCARD, ...)
+// How icv::convert converts: the behavior word (ICV_ILLEGAL_DISCARD, ...)
 // and the module path (null: ICV_MODULE_PATH, else the installed modules).
 struct convert_options {
     int behavior = 0;
