@@ -8,7 +8,7 @@
 // --pages also writes PREFIX.h and PREFIX.cpp: the code of every UCS-2 unit
 // in 256-unit pages, for the run converter's one-step lookups. --code-pages
 // writes the other direction: the character of every two-byte code, one
-// page per lead byte, for the fast path that reads JOHAP92.
+// page for each lead byte from 0x80 on, for the fast path that reads JOHAP92.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -200,6 +200,20 @@ struct paged_lookup {
     const char *index_name, *pages_name, *comment;
 };
 
+// The array `name` of `pages`, a null page written as zeros; closes the
+// namespace.
+void write_pages(std::ostream &source, const char *name,
+                 const std::vector<const uint16_t *> &pages) {
+    source << "constinit const uint16_t " << name << '[' << pages.size() << "][256] = {\n";
+    for (const uint16_t *page : pages) {
+        source << "    {";
+        for (int i = 0; i < 256; ++i)
+            source << (i % 16 ? " " : "\n        ") << (page ? page[i] : 0) << ',';
+        source << "\n    },\n";
+    }
+    source << "};\n}  // namespace icv::johap92\n";
+}
+
 void write_paged(std::ostream &header, std::ostream &source, const std::vector<uint16_t> &values,
                  const paged_lookup &names) {
     const size_t count = values.size() / 256;
@@ -221,15 +235,24 @@ void write_paged(std::ostream &header, std::ostream &source, const std::vector<u
            << count << "] = {";
     for (size_t p = 0; p < count; ++p)
         source << (p % 16 ? " " : "\n    ") << page_of[p] << ',';
-    source << "\n};\nconstinit const uint16_t " << names.pages_name << '[' << pages.size()
-           << "][256] = {\n";
-    for (const uint16_t *page : pages) {
-        source << "    {";
-        for (int i = 0; i < 256; ++i)
-            source << (i % 16 ? " " : "\n        ") << (page ? page[i] : 0) << ',';
-        source << "\n    },\n";
-    }
-    source << "};\n}  // namespace icv::johap92\n";
+    source << "\n};\n";
+    write_pages(source, names.pages_name, pages);
+}
+
+// Every page of `values` in place, the empty ones too: one load per lookup,
+// for the reader's fast path, where the index step was a second load in a
+// chain.
+void write_direct(std::ostream &header, std::ostream &source, const std::vector<uint16_t> &values,
+                  const char *name, const char *comment) {
+    std::vector<const uint16_t *> pages;
+    for (size_t p = 0; p < values.size() / 256; ++p)
+        pages.push_back(&values[p * 256]);
+    header << "#pragma once\n\n#include <cstdint>\n\nnamespace icv::johap92 {\n"
+           << "// " << comment << "\n"
+           << "extern const uint16_t " << name << '[' << pages.size() << "][256];\n"
+           << "}  // namespace icv::johap92\n";
+    source << "namespace icv::johap92 {\n";
+    write_pages(source, name, pages);
 }
 
 void write_file(const char *path, const std::string &text) {
@@ -300,10 +323,8 @@ int main(int argc, char **argv) {
         pages_header << banner;
         pages_source << banner << "#include \""
                      << code_pages_prefix.substr(code_pages_prefix.rfind('/') + 1) << ".h\"\n\n";
-        write_paged(
-            pages_header, pages_source, code_values(reverse_table(forward)),
-            {"code_page_of", "code_pages",
-             "The page of lead byte 0x80 + i, and in it the character of each trail byte."});
+        write_direct(pages_header, pages_source, code_values(reverse_table(forward)), "code_pages",
+                     "The character of lead byte 0x80 + i and each trail byte.");
         write_file((code_pages_prefix + ".h").c_str(), pages_header.str());
         write_file((code_pages_prefix + ".cpp").c_str(), pages_source.str());
     }

@@ -21,7 +21,6 @@ struct v256 {
     static void store(unsigned char *p, reg v) {
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), v);
     }
-    static reg splat(uint16_t x) { return _mm256_set1_epi16(static_cast<short>(x)); }
     static reg add(reg a, reg b) { return _mm256_add_epi16(a, b); }
     static reg sub(reg a, reg b) { return _mm256_sub_epi16(a, b); }
     static reg saturating_sub(reg a, reg b) { return _mm256_subs_epu16(a, b); }
@@ -38,18 +37,28 @@ struct v256 {
     static reg bit_and(reg a, reg b) { return _mm256_and_si256(a, b); }
     static reg and_not(reg a, reg b) { return _mm256_andnot_si256(a, b); }
     static reg equal(reg a, reg b) { return _mm256_cmpeq_epi16(a, b); }
-    static reg greater(reg a, reg b) { return _mm256_cmpgt_epi16(a, b); }
 
-    static reg table(const uint8_t (&entries)[16]) {
-        return _mm256_broadcastsi128_si256(
-            _mm_load_si128(reinterpret_cast<const __m128i *>(entries)));
-    }
-    static reg shuffle(reg table, reg index) { return _mm256_shuffle_epi8(table, index); }
-    static reg add_saturated_bytes(reg a, uint8_t b) {
-        return _mm256_adds_epu8(a, _mm256_set1_epi8(static_cast<char>(b)));
-    }
-    static reg sub_bytes(reg a, uint8_t b) {
-        return _mm256_sub_epi8(a, _mm256_set1_epi8(static_cast<char>(b)));
+    static reg constant(const repeated &r) { return load(r.bytes); }
+    static reg zero() { return _mm256_setzero_si256(); }
+    static reg equal_bytes(reg a, reg b) { return _mm256_cmpeq_epi8(a, b); }
+    static reg min_bytes(reg a, reg b) { return _mm256_min_epu8(a, b); }
+    // In each 16-bit lane, the sum of a's two bytes times the two bytes of
+    // the lane of factors.
+    static reg multiply_add_bytes(reg a, reg factors) { return _mm256_maddubs_epi16(a, factors); }
+    // The bytes of a and b interleaved, from the first and the second half
+    // of each 128 bits.
+    static reg widen_low(reg a, reg b) { return _mm256_unpacklo_epi8(a, b); }
+    static reg widen_high(reg a, reg b) { return _mm256_unpackhi_epi8(a, b); }
+    static reg select(reg mask, reg a, reg b) { return _mm256_blendv_epi8(b, a, mask); }
+
+    static reg sub_bytes(reg a, reg b) { return _mm256_sub_epi8(a, b); }
+    // Each byte's value (a field, below 32) looked up in 32 entries: the
+    // shuffles take its low four bits, bit 4 (moved to bit 7) picks the half.
+    static reg look_up_field(reg field, const uint8_t (&entries)[2][16]) {
+        const reg low = _mm256_broadcastsi128_si256(load_half(entries[0]));
+        const reg high = _mm256_broadcastsi128_si256(load_half(entries[1]));
+        return _mm256_blendv_epi8(_mm256_shuffle_epi8(low, field), _mm256_shuffle_epi8(high, field),
+                                  _mm256_slli_epi16(field, 3));
     }
 
     static uint64_t high_mask(const unsigned char *p) {
@@ -68,15 +77,6 @@ struct v256 {
         store(out, _mm256_cvtepu8_epi16(load_half(p)));
         store(out + 32, _mm256_cvtepu8_epi16(load_half(p + 16)));
     }
-    // Each position's byte and the next as a 16-bit code, the byte high.
-    static reg codes_of(const unsigned char *p) {
-        return _mm256_or_si256(_mm256_slli_epi16(_mm256_cvtepu8_epi16(load_half(p)), 8),
-                               _mm256_cvtepu8_epi16(load_half(p + 1)));
-    }
-    static void lane_codes(const unsigned char *p, reg &low, reg &high) {
-        low = codes_of(p);
-        high = codes_of(p + 16);
-    }
     // The two-byte codes at the even positions, lead byte high.
     static reg pair_codes(const unsigned char *p) {
         const reg swap = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1,
@@ -86,21 +86,18 @@ struct v256 {
     static uint64_t byte_mask(reg mask) {
         return static_cast<uint32_t>(_mm256_movemask_epi8(mask));
     }
-    static uint64_t lane_mask(reg low, reg high) {
-        // The packing works per 128 bits; the permutation puts the halves in order.
-        const reg packed = _mm256_permute4x64_epi64(_mm256_packs_epi16(low, high), 0xD8);
-        return static_cast<uint32_t>(_mm256_movemask_epi8(packed));
-    }
     static size_t store_eight(unsigned char *out, __m128i units, unsigned keep) {
         const __m128i shuffle =
             _mm_load_si128(reinterpret_cast<const __m128i *>(compressing.shuffle[keep]));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_shuffle_epi8(units, shuffle));
         return 2 * static_cast<size_t>(std::popcount(keep));
     }
+    // The units of positions 0..7 and 16..23 in `low`, 8..15 and 24..31 in
+    // `high`, as widen_low and widen_high leave them.
     static size_t store_compressed(unsigned char *out, reg low, reg high, uint64_t keep) {
         size_t n = store_eight(out, _mm256_castsi256_si128(low), keep & 0xFF);
-        n += store_eight(out + n, _mm256_extracti128_si256(low, 1), (keep >> 8) & 0xFF);
-        n += store_eight(out + n, _mm256_castsi256_si128(high), (keep >> 16) & 0xFF);
+        n += store_eight(out + n, _mm256_castsi256_si128(high), (keep >> 8) & 0xFF);
+        n += store_eight(out + n, _mm256_extracti128_si256(low, 1), (keep >> 16) & 0xFF);
         return n + store_eight(out + n, _mm256_extracti128_si256(high, 1), (keep >> 24) & 0xFF);
     }
 };

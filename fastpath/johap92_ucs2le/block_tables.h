@@ -1,8 +1,10 @@
 // Constants of the vector kernels: the shuffles that keep the 16-bit lanes
-// of eight that start characters, in order. Plain data only: the kernels are
+// of eight that start characters, in order, the field tables of syllables
+// and the values repeated over registers. Plain data only: the kernels are
 // compiled for different instruction sets and must share no function.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "encodings/johap92_reading.h"
@@ -53,5 +55,48 @@ constexpr field_tables make_field_tables() {
 }
 
 inline constexpr field_tables syllable_fields = make_field_tables();
+
+// A value repeated over a register (the SSSE3 kernel takes the first 16
+// bytes).
+struct repeated {
+    alignas(32) uint8_t bytes[32];
+};
+
+constexpr repeated repeated_words(uint16_t w) {
+    repeated r{};
+    for (size_t k = 0; k < 32; k += 2) {
+        r.bytes[k] = static_cast<uint8_t>(w);
+        r.bytes[k + 1] = static_cast<uint8_t>(w >> 8);
+    }
+    return r;
+}
+
+constexpr repeated repeated_bytes(uint8_t b) {
+    return repeated_words(static_cast<uint16_t>(b << 8 | b));
+}
+
+// The values the decoding of blocks repeats over its registers,
+// defined in block_tables.cpp, out of the kernels' sight: a compiler that
+// sees them builds each afresh in every block, for want of registers, in
+// three instructions where a load as an operand costs none.
+struct block_constants {
+    repeated five_bits = repeated_bytes(31);
+    repeated vowel_bits_of_lead = repeated_bytes(0x18);
+    repeated vowel_bits_of_trail = repeated_bytes(7);
+    repeated first_syllable_lead = repeated_bytes(0x88);
+    repeated syllable_lead_span = repeated_bytes(0xD3 - 0x88);
+    repeated below_sixteen = repeated_bytes(0x70);
+    repeated sixteen = repeated_bytes(16);
+    repeated syllable_factors = repeated_words(28 << 8 | 1);
+    repeated initial_factor = repeated_words(588);
+    repeated syllable_base = repeated_words(0xAC00 - 2 * 588 - 28 - 1);
+    // For codes in 16-bit lanes.
+    repeated field_bits = repeated_words(31);
+    repeated first_syllable_code = repeated_words(0x8800);
+    repeated syllable_code_span = repeated_words(0xD3FF - 0x8800);
+    repeated vowel_factor = repeated_words(28);
+};
+
+extern const block_constants constants;
 
 }  // namespace icv::fastpath::johap92_ucs2le

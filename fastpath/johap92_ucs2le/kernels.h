@@ -26,7 +26,7 @@ run_result convert_blocks_avx2(generic_iconv_state *st, const run_request &r);
 // The unit of a two-byte code, 0 for none (the loop's to judge). Inlined
 // into each kernel, which are compiled for different instruction sets.
 [[gnu::always_inline]] inline uint32_t unit_of_code(uint32_t lead, uint32_t trail) noexcept {
-    return johap92::code_pages[johap92::code_page_of[lead - 0x80]][trail];
+    return johap92::code_pages[lead - 0x80][trail];
 }
 
 // The stop incs that are ASCII bytes, the only characters of JOHAP92 an inc

@@ -17,7 +17,6 @@ struct v128 {
     static void store(unsigned char *p, reg v) {
         _mm_storeu_si128(reinterpret_cast<__m128i *>(p), v);
     }
-    static reg splat(uint16_t x) { return _mm_set1_epi16(static_cast<short>(x)); }
     static reg add(reg a, reg b) { return _mm_add_epi16(a, b); }
     static reg sub(reg a, reg b) { return _mm_sub_epi16(a, b); }
     static reg saturating_sub(reg a, reg b) { return _mm_subs_epu16(a, b); }
@@ -34,17 +33,32 @@ struct v128 {
     static reg bit_and(reg a, reg b) { return _mm_and_si128(a, b); }
     static reg and_not(reg a, reg b) { return _mm_andnot_si128(a, b); }
     static reg equal(reg a, reg b) { return _mm_cmpeq_epi16(a, b); }
-    static reg greater(reg a, reg b) { return _mm_cmpgt_epi16(a, b); }
 
-    static reg table(const uint8_t (&entries)[16]) {
-        return _mm_load_si128(reinterpret_cast<const __m128i *>(entries));
+    static reg constant(const repeated &r) { return load(r.bytes); }
+    static reg zero() { return _mm_setzero_si128(); }
+    static reg equal_bytes(reg a, reg b) { return _mm_cmpeq_epi8(a, b); }
+    static reg min_bytes(reg a, reg b) { return _mm_min_epu8(a, b); }
+    // In each 16-bit lane, the sum of a's two bytes times the two bytes of
+    // the lane of factors.
+    static reg multiply_add_bytes(reg a, reg factors) { return _mm_maddubs_epi16(a, factors); }
+    // The bytes of a and b interleaved, from the first and the second half
+    // of each 128 bits.
+    static reg widen_low(reg a, reg b) { return _mm_unpacklo_epi8(a, b); }
+    static reg widen_high(reg a, reg b) { return _mm_unpackhi_epi8(a, b); }
+    static reg select(reg mask, reg a, reg b) {
+        return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
     }
-    static reg shuffle(reg table, reg index) { return _mm_shuffle_epi8(table, index); }
-    static reg add_saturated_bytes(reg a, uint8_t b) {
-        return _mm_adds_epu8(a, _mm_set1_epi8(static_cast<char>(b)));
-    }
-    static reg sub_bytes(reg a, uint8_t b) {
-        return _mm_sub_epi8(a, _mm_set1_epi8(static_cast<char>(b)));
+
+    static reg sub_bytes(reg a, reg b) { return _mm_sub_epi8(a, b); }
+    // Each byte's value (a field, below 32) looked up in 32 entries, as two
+    // shuffles of 16: values from 16 on reach bit 7 (no entry) in the first,
+    // those below 16 go negative (no entry) in the second.
+    static reg look_up_field(reg field, const uint8_t (&entries)[2][16]) {
+        const reg low = _mm_shuffle_epi8(load(entries[0]),
+                                         _mm_adds_epu8(field, constant(constants.below_sixteen)));
+        const reg high =
+            _mm_shuffle_epi8(load(entries[1]), _mm_sub_epi8(field, constant(constants.sixteen)));
+        return _mm_or_si128(low, high);
     }
 
     static uint64_t high_mask(const unsigned char *p) {
@@ -62,21 +76,12 @@ struct v128 {
         store(out, _mm_unpacklo_epi8(x, zero));
         store(out + 16, _mm_unpackhi_epi8(x, zero));
     }
-    // Each position's byte and the next as a 16-bit code, the byte high.
-    static void lane_codes(const unsigned char *p, reg &low, reg &high) {
-        const reg x = load(p), next = load(p + 1);
-        low = _mm_unpacklo_epi8(next, x);
-        high = _mm_unpackhi_epi8(next, x);
-    }
     // The two-byte codes at the even positions, lead byte high.
     static reg pair_codes(const unsigned char *p) {
         return _mm_shuffle_epi8(
             load(p), _mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14));
     }
     static uint64_t byte_mask(reg mask) { return static_cast<unsigned>(_mm_movemask_epi8(mask)); }
-    static uint64_t lane_mask(reg low, reg high) {
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
-    }
     static size_t store_eight(unsigned char *out, reg units, unsigned keep) {
         const reg shuffle =
             _mm_load_si128(reinterpret_cast<const __m128i *>(compressing.shuffle[keep]));

@@ -35,45 +35,77 @@ namespace icv::fastpath::johap92_ucs2le {
     return (odd_runs & odd) | (high & ~odd_runs & even);
 }
 
-// A 5-bit field's value looked up in 32 entries, as two shuffles of 16: the
-// lane's low byte picks the entry, its high byte (0) picks entry 0 of the
-// first half, which every table holds as 0.
-template <class V>
-[[gnu::always_inline]] inline typename V::reg look_up_field(typename V::reg field,
-                                                            typename V::reg low_half,
-                                                            typename V::reg high_half) {
-    // Field values 16 and up reach bit 7 (no entry) in the first shuffle,
-    // those below 16 go negative (no entry) in the second.
-    return V::bit_or(V::shuffle(low_half, V::add_saturated_bytes(field, 0x70)),
-                     V::shuffle(high_half, V::sub_bytes(field, 16)));
-}
-
 // Each lane's unit: the byte itself where it is ASCII, the syllable where the
 // lane's code (its byte and the next) is one; `syllable` marks those.
 template <class V>
 [[gnu::always_inline]] inline typename V::reg decode_lanes(typename V::reg code,
                                                            typename V::reg &syllable) {
     using reg = typename V::reg;
-    const reg initial = V::bit_and(V::template shift_right<10>(code), V::splat(31));
-    const reg vowel = V::bit_and(V::template shift_right<5>(code), V::splat(31));
-    const reg final = V::bit_and(code, V::splat(31));
+    const reg initial =
+        V::bit_and(V::template shift_right<10>(code), V::constant(constants.field_bits));
+    const reg vowel =
+        V::bit_and(V::template shift_right<5>(code), V::constant(constants.field_bits));
+    const reg final = V::bit_and(code, V::constant(constants.field_bits));
     // Initial fields 2..20 are lead bytes 0x88..0xD3.
-    const reg initial_ok = V::equal(
-        V::saturating_sub(V::sub(code, V::splat(0x8800)), V::splat(0xD3FF - 0x8800)), V::splat(0));
+    const reg initial_ok =
+        V::equal(V::saturating_sub(V::sub(code, V::constant(constants.first_syllable_code)),
+                                   V::constant(constants.syllable_code_span)),
+                 V::zero());
     // The vowel's and the final's index + 1, 0 where the field is none.
-    const reg vowel_entry = look_up_field<V>(vowel, V::table(syllable_fields.vowel[0]),
-                                             V::table(syllable_fields.vowel[1]));
-    const reg final_entry = look_up_field<V>(final, V::table(syllable_fields.final[0]),
-                                             V::table(syllable_fields.final[1]));
-    const reg zero = V::splat(0);
+    const reg vowel_entry = V::look_up_field(vowel, syllable_fields.vowel);
+    const reg final_entry = V::look_up_field(final, syllable_fields.final);
+    const reg zero = V::zero();
     syllable =
         V::and_not(V::bit_or(V::equal(vowel_entry, zero), V::equal(final_entry, zero)), initial_ok);
     // 0xAC00 + (initial - 2) * 588 + (vowel_entry - 1) * 28 + final_entry - 1.
-    reg unit = V::mul_low(initial, V::splat(588));
-    unit = V::add(unit, V::mul_low(vowel_entry, V::splat(28)));
-    unit = V::add(V::add(unit, final_entry), V::splat(0xAC00 - 2 * 588 - 28 - 1));
+    reg unit = V::mul_low(initial, V::constant(constants.initial_factor));
+    unit = V::add(unit, V::mul_low(vowel_entry, V::constant(constants.vowel_factor)));
+    unit = V::add(V::add(unit, final_entry), V::constant(constants.syllable_base));
     return V::bit_or(V::bit_and(syllable, unit),
                      V::and_not(syllable, V::template shift_right<8>(code)));
+}
+
+// The units of the characters that may start at each of the block's
+// positions, from its bytes `lead` and the bytes one further on `trail`:
+// the fields are taken apart on bytes, all positions at once, and only the
+// sums are widened, into the halves V::widen_low and V::widen_high give.
+// Returns the byte mask of the positions whose code is a syllable; elsewhere
+// the unit is the byte itself, right where it is ASCII.
+template <class V>
+[[gnu::always_inline]] inline typename V::reg decode_positions(typename V::reg lead,
+                                                               typename V::reg trail,
+                                                               typename V::reg &low_units,
+                                                               typename V::reg &high_units) {
+    using reg = typename V::reg;
+    const reg initial =
+        V::bit_and(V::template shift_right<2>(lead), V::constant(constants.five_bits));
+    const reg vowel = V::bit_or(
+        V::bit_and(V::template shift_left<3>(lead), V::constant(constants.vowel_bits_of_lead)),
+        V::bit_and(V::template shift_right<5>(trail), V::constant(constants.vowel_bits_of_trail)));
+    const reg final = V::bit_and(trail, V::constant(constants.five_bits));
+    // Lead bytes 0x88..0xD3 are the initial fields 2..20.
+    const reg from_first = V::sub_bytes(lead, V::constant(constants.first_syllable_lead));
+    const reg initial_ok = V::equal_bytes(
+        V::min_bytes(from_first, V::constant(constants.syllable_lead_span)), from_first);
+    // The vowel's and the final's index + 1, 0 where the field is none.
+    const reg vowel_entry = V::look_up_field(vowel, syllable_fields.vowel);
+    const reg final_entry = V::look_up_field(final, syllable_fields.final);
+    const reg zero = V::zero();
+    const reg syllable =
+        V::and_not(V::bit_or(V::equal_bytes(vowel_entry, zero), V::equal_bytes(final_entry, zero)),
+                   initial_ok);
+    // 0xAC00 + (initial - 2) * 588 + (vowel_entry - 1) * 28 + final_entry - 1.
+    const auto units = [&](reg final_and_vowel, reg initial_wide, reg ascii, reg is_syllable) {
+        reg unit = V::multiply_add_bytes(final_and_vowel, V::constant(constants.syllable_factors));
+        unit = V::add(unit, V::mul_low(initial_wide, V::constant(constants.initial_factor)));
+        unit = V::add(unit, V::constant(constants.syllable_base));
+        return V::select(is_syllable, unit, ascii);
+    };
+    low_units = units(V::widen_low(final_entry, vowel_entry), V::widen_low(initial, zero),
+                      V::widen_low(lead, zero), V::widen_low(syllable, syllable));
+    high_units = units(V::widen_high(final_entry, vowel_entry), V::widen_high(initial, zero),
+                       V::widen_high(lead, zero), V::widen_high(syllable, syllable));
+    return syllable;
 }
 
 // Two-byte characters other than syllables, looked up in the code pages and
@@ -132,20 +164,28 @@ run_result convert_blocks(const run_request &r) {
     constexpr size_t bytes = V::bytes;
     constexpr uint64_t all = (uint64_t{1} << bytes) - 1;
     const stop_bytes stops = stop_bytes_of(r);
+    const unsigned char *const in = r.in;
+    unsigned char *const out = r.out;
+    const size_t inlen = r.inlen, outlen = r.outlen;
+    // Blocks start every V::bytes bytes; `trail` is 1 where a block's first
+    // byte is the trail of the character that the block before ended with.
+    // Knowing that takes a few scalar operations, while the next block's
+    // position would have to wait for the loads and masks of this one.
     size_t i = 0, o = 0;
+    uint64_t trail = 0;
     for (;;) {
         // A block reads the byte after it, the trail of a lead at its end.
-        if (r.inlen - i < bytes + 1)
-            return {i, o, 0, run_stop::input_end};
-        if (r.outlen - o < 2 * bytes)
-            return {i, o, 0, run_stop::room};
-        const unsigned char *p = r.in + i;
-        const uint64_t high = V::high_mask(p);
+        if (inlen - i < bytes + 1)
+            return {i + trail, o, 0, run_stop::input_end};
+        if (outlen - o < 2 * bytes)
+            return {i + trail, o, 0, run_stop::room};
+        const unsigned char *p = in + i;
+        const uint64_t high = V::high_mask(p) & ~trail;
         uint64_t stopped = 0;
         if constexpr (with_stops)
-            stopped = V::equal_mask(p, stops.byte);
-        if (high == 0 && stopped == 0) {
-            V::store_widened(r.out + o, p);
+            stopped = V::equal_mask(p, stops.byte) & ~trail;
+        if ((high | stopped | trail) == 0) {
+            V::store_widened(out + o, p);
             i += bytes;
             o += 2 * bytes;
             continue;
@@ -156,21 +196,19 @@ run_result convert_blocks(const run_request &r) {
             // symbols: one code per lane, stored in place, the lanes that are
             // no syllable written over from the code pages.
             reg ok;
-            V::store(r.out + o, decode_lanes<V>(V::pair_codes(p), ok));
+            V::store(out + o, decode_lanes<V>(V::pair_codes(p), ok));
             const uint64_t other = ~V::byte_mask(ok) & all & 0x5555555555555555;
-            if (const int cut = write_other_pairs(p, r.out + o, other); cut >= 0)
+            if (const int cut = write_other_pairs(p, out + o, other); cut >= 0)
                 return {i + static_cast<size_t>(cut), o + static_cast<size_t>(cut), 0,
                         run_stop::unit};
             i += bytes;
             o += bytes;
             continue;
         }
-        const uint64_t starts = ~(leads << 1) & all;
-        reg low_codes, high_codes, low_ok, high_ok;
-        V::lane_codes(p, low_codes, high_codes);
-        reg low_units = decode_lanes<V>(low_codes, low_ok);
-        reg high_units = decode_lanes<V>(high_codes, high_ok);
-        uint64_t others = leads & ~V::lane_mask(low_ok, high_ok);
+        const uint64_t starts = ~(leads << 1 | trail) & all;
+        reg low_units, high_units;
+        const reg syllable = decode_positions<V>(V::load(p), V::load(p + 1), low_units, high_units);
+        uint64_t others = leads & ~V::byte_mask(syllable);
         looked_up found;
         if (others != 0)
             others = look_up_others(p, others, found);
@@ -178,14 +216,14 @@ run_result convert_blocks(const run_request &r) {
         const uint64_t refused = (others | stopped) & starts;
         const int taken = refused == 0 ? static_cast<int>(bytes) : std::countr_zero(refused);
         const uint64_t keep = starts & ((uint64_t{1} << taken) - 1);
-        const size_t stored = V::store_compressed(r.out + o, low_units, high_units, keep);
+        const size_t stored = V::store_compressed(out + o, low_units, high_units, keep);
         if (found.count != 0)
-            patch(r.out + o, keep, found);
+            patch(out + o, keep, found);
         o += stored;
-        i += static_cast<size_t>(taken);
         if (refused != 0)
-            return {i, o, 0, run_stop::unit};
-        i += (leads >> (bytes - 1)) & 1;  // the trail past the block
+            return {i + static_cast<size_t>(taken), o, 0, run_stop::unit};
+        i += bytes;
+        trail = (leads >> (bytes - 1)) & 1;
     }
 }
 
