@@ -108,38 +108,23 @@ template <class V>
     return syllable;
 }
 
-// Two-byte characters other than syllables, looked up in the code pages and
-// written over their places once the block is stored: reloading the lanes
-// after storing single units into them would wait for the stores.
-struct looked_up {
-    int count = 0;
-    uint8_t position[32];
-    uint16_t unit[32];
-};
-
-// The leads of `others` up to the first without a character; returns the
-// positions from that one on (0 when all have one).
-[[gnu::always_inline]] inline uint64_t look_up_others(const unsigned char *p, uint64_t others,
-                                                      looked_up &found) {
+// After a block is stored: the units of its two-byte characters other than
+// syllables (symbols, Hanja, the user-defined area), whose leads are the
+// positions of `others`, from the code pages, each written over its place
+// among the units of `keep`. Returns the position of the first without one
+// (which ends the block there), or -1.
+[[gnu::always_inline]] inline int write_others(const unsigned char *p, unsigned char *out,
+                                               uint64_t others, uint64_t keep) {
     for (; others != 0; others &= others - 1) {
         const int k = std::countr_zero(others);
         const uint32_t u = unit_of_code(p[k], p[k + 1]);
         if (u == 0)
-            break;
-        found.position[found.count] = static_cast<uint8_t>(k);
-        found.unit[found.count++] = static_cast<uint16_t>(u);
-    }
-    return others;
-}
-
-[[gnu::always_inline]] inline void patch(unsigned char *out, uint64_t keep,
-                                         const looked_up &found) {
-    for (int n = 0; n < found.count; ++n) {
-        const int k = found.position[n];
+            return k;
         unsigned char *at = out + 2 * std::popcount(keep & ((uint64_t{1} << k) - 1));
-        at[0] = static_cast<unsigned char>(found.unit[n]);
-        at[1] = static_cast<unsigned char>(found.unit[n] >> 8);
+        at[0] = static_cast<unsigned char>(u);
+        at[1] = static_cast<unsigned char>(u >> 8);
     }
+    return -1;
 }
 
 // For a block of two-byte characters: the characters at the even positions
@@ -208,17 +193,16 @@ run_result convert_blocks(const run_request &r) {
         const uint64_t starts = ~(leads << 1 | trail) & all;
         reg low_units, high_units;
         const reg syllable = decode_positions<V>(V::load(p), V::load(p + 1), low_units, high_units);
-        uint64_t others = leads & ~V::byte_mask(syllable);
-        looked_up found;
-        if (others != 0)
-            others = look_up_others(p, others, found);
         // The first position that starts a character the block does not take.
-        const uint64_t refused = (others | stopped) & starts;
+        const uint64_t refused = stopped & starts;
         const int taken = refused == 0 ? static_cast<int>(bytes) : std::countr_zero(refused);
         const uint64_t keep = starts & ((uint64_t{1} << taken) - 1);
         const size_t stored = V::store_compressed(out + o, low_units, high_units, keep);
-        if (found.count != 0)
-            patch(out + o, keep, found);
+        if (const int cut = write_others(p, out + o, leads & keep & ~V::byte_mask(syllable), keep);
+            cut >= 0)
+            return {i + static_cast<size_t>(cut),
+                    o + 2 * static_cast<size_t>(std::popcount(keep & ((uint64_t{1} << cut) - 1))),
+                    0, run_stop::unit};
         o += stored;
         if (refused != 0)
             return {i + static_cast<size_t>(taken), o, 0, run_stop::unit};
