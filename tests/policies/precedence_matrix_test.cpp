@@ -81,7 +81,7 @@ expected_call non_identical_outcome(uint32_t word, const character &c) {
 
 class PolicyMatrix : public ::testing::Test {
   protected:
-    loaded_module m;  // its plug-in path holds no plug-in
+    loaded_module m{ICV_NOPLUGIN_MODULE_PATH};  // its plug-in path never holds one
 
     call_result convert_with(uint32_t word, const bytes &input) {
         void *cd = m.open_attr(static_cast<int>(word), nullptr);
