@@ -8,7 +8,7 @@
 namespace icv::fastpath::johap92_ucs2le {
 
 template <level max>
-run_result convert(generic_iconv_state *st, const run_request &r) {
+run_result pair::convert(generic_iconv_state *st, const run_request &r) {
 #if defined(__x86_64__)
     // A block reads one byte past itself.
     if (max != level::scalar && r.inlen > ssse3_block_bytes && !stop_bytes_of(r).wide) {
@@ -22,9 +22,9 @@ run_result convert(generic_iconv_state *st, const run_request &r) {
     return convert_scalar(st, r);
 }
 
-template run_result convert<level::scalar>(generic_iconv_state *, const run_request &);
-template run_result convert<level::ssse3>(generic_iconv_state *, const run_request &);
-template run_result convert<level::avx2>(generic_iconv_state *, const run_request &);
-template run_result convert<level::best>(generic_iconv_state *, const run_request &);
+template run_result pair::convert<level::scalar>(generic_iconv_state *, const run_request &);
+template run_result pair::convert<level::ssse3>(generic_iconv_state *, const run_request &);
+template run_result pair::convert<level::avx2>(generic_iconv_state *, const run_request &);
+template run_result pair::convert<level::best>(generic_iconv_state *, const run_request &);
 
 }  // namespace icv::fastpath::johap92_ucs2le

@@ -16,7 +16,7 @@ constexpr size_t short_input = ssse3_block_units * unit_bytes;
 #endif
 
 template <level max>
-run_result convert(generic_iconv_state *st, const run_request &r) {
+run_result pair::convert(generic_iconv_state *st, const run_request &r) {
 #if defined(__x86_64__)
     if (max != level::scalar && r.inlen >= short_input) {
         const cpu_features &cpu = this_cpu();
@@ -31,9 +31,9 @@ run_result convert(generic_iconv_state *st, const run_request &r) {
     return convert_scalar(st, r);
 }
 
-template run_result convert<level::scalar>(generic_iconv_state *, const run_request &);
-template run_result convert<level::ssse3>(generic_iconv_state *, const run_request &);
-template run_result convert<level::avx2>(generic_iconv_state *, const run_request &);
-template run_result convert<level::best>(generic_iconv_state *, const run_request &);
+template run_result pair::convert<level::scalar>(generic_iconv_state *, const run_request &);
+template run_result pair::convert<level::ssse3>(generic_iconv_state *, const run_request &);
+template run_result pair::convert<level::avx2>(generic_iconv_state *, const run_request &);
+template run_result pair::convert<level::best>(generic_iconv_state *, const run_request &);
 
 }  // namespace icv::fastpath::ucs2le_johap92

@@ -27,7 +27,7 @@ run_result drive_blocks(generic_iconv_state *st, const run_request &r, run_conve
 #endif
 
 template <level max>
-run_result convert(generic_iconv_state *st, const run_request &r) {
+run_result pair::convert(generic_iconv_state *st, const run_request &r) {
 #if defined(__x86_64__)
     if (max != level::scalar && r.inlen >= short_input) {
         const cpu_features &cpu = this_cpu();
@@ -40,9 +40,9 @@ run_result convert(generic_iconv_state *st, const run_request &r) {
     return convert_scalar(st, r);
 }
 
-template run_result convert<level::scalar>(generic_iconv_state *, const run_request &);
-template run_result convert<level::ssse3>(generic_iconv_state *, const run_request &);
-template run_result convert<level::avx2>(generic_iconv_state *, const run_request &);
-template run_result convert<level::best>(generic_iconv_state *, const run_request &);
+template run_result pair::convert<level::scalar>(generic_iconv_state *, const run_request &);
+template run_result pair::convert<level::ssse3>(generic_iconv_state *, const run_request &);
+template run_result pair::convert<level::avx2>(generic_iconv_state *, const run_request &);
+template run_result pair::convert<level::best>(generic_iconv_state *, const run_request &);
 
 }  // namespace icv::fastpath::utf8_johap92
