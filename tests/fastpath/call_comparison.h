@@ -1,6 +1,7 @@
 // Comparing what two copies of a module did on the same call.
 #pragma once
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 
@@ -22,5 +23,16 @@ inline bool same(const call_result &a, const call_result &b) {
     return a.result == b.result && a.consumed == b.consumed && a.output == b.output &&
            a.room_left == b.room_left && (!a.failed() || a.error == b.error);
 }
+
+// One conversion driven the same way on every copy, step by step.
+struct conversion {
+    const loaded_module &m;
+    void *cd;
+    conversion(const loaded_module &module, uint32_t word)
+        : m(module), cd(module.open_attr(static_cast<int>(word), nullptr)) {}
+    ~conversion() { m.close(cd); }
+    conversion(const conversion &) = delete;
+    conversion &operator=(const conversion &) = delete;
+};
 
 }  // namespace icv::test

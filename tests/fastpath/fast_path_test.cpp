@@ -98,15 +98,6 @@ struct generator {
     }
 };
 
-// One conversion driven the same way on every module, step by step.
-struct conversion {
-    const loaded_module &m;
-    void *cd;
-    conversion(const loaded_module &module, uint32_t word)
-        : m(module), cd(module.open_attr(static_cast<int>(word), nullptr)) {}
-    ~conversion() { m.close(cd); }
-};
-
 void run_script(unsigned seed) {
     generator gen(seed);
     const uint32_t word = gen.behavior();

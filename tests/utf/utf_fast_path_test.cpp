@@ -178,14 +178,6 @@ struct generator {
     }
 };
 
-struct conversion {
-    const loaded_module &m;
-    void *cd;
-    conversion(const loaded_module &module, uint32_t word)
-        : m(module), cd(module.open_attr(static_cast<int>(word), nullptr)) {}
-    ~conversion() { m.close(cd); }
-};
-
 struct copies {
     std::deque<loaded_module> levels;  // [0] character by character
     explicit copies(const pair_copies &p) {
