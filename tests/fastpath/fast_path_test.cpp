@@ -102,46 +102,34 @@ void run_script(unsigned seed) {
     generator gen(seed);
     const uint32_t word = gen.behavior();
     const bytes input = gen.input();
-    const std::vector<level_copy> levels = fast_path_copies().levels();
-    std::deque<conversion> subjects;
-    for (const level_copy &l : levels)
-        subjects.emplace_back(*l.module, word);
-    conversion ref(fast_path_copies().reference, word);
+    // The reference first, then every level.
+    std::deque<conversion> conversions;
+    std::vector<std::string> names{"reference"};
+    conversions.emplace_back(fast_path_copies().reference, word);
+    for (const level_copy &l : fast_path_copies().levels()) {
+        conversions.emplace_back(*l.module, word);
+        names.push_back(l.level);
+    }
     size_t offset = 0;
     for (int step = 0; step < 40 && offset <= input.size(); ++step) {
         SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step) + " word " +
                      std::to_string(word) + " offset " + std::to_string(offset));
         const size_t action = gen.below(10);
-        call_result expected{};
         std::vector<call_result> got;
         if (action == 0) {
             const size_t room = gen.below(2) ? 0 : gen.below(8);
-            expected = reset(ref.m, ref.cd, room);
-            for (const conversion &c : subjects)
+            for (const conversion &c : conversions)
                 got.push_back(reset(c.m, c.cd, room));
         } else if (action == 1) {
             int new_word = static_cast<int>(gen.behavior());
-            for (const conversion &c : subjects)
+            for (const conversion &c : conversions)
                 c.m.iconvctl(c.cd, ICV_SET_BEHAVIOR, &new_word);
-            ref.m.iconvctl(ref.cd, ICV_SET_BEHAVIOR, &new_word);
             continue;
         } else {
-            const size_t rest = input.size() - offset;
-            const size_t chunk = gen.below(3) == 0 ? rest : gen.below(rest + 1);
-            const bytes piece(input.begin() + static_cast<long>(offset),
-                              input.begin() + static_cast<long>(offset + chunk));
-            const size_t room = gen.room(piece.size());
-            expected = convert(ref.m, ref.cd, piece, room);
-            for (const conversion &c : subjects)
-                got.push_back(convert(c.m, c.cd, piece, room));
-            offset += expected.consumed;
-            if (expected.failed() && expected.error != E2BIG && expected.consumed == 0 &&
-                chunk == rest)
-                break;  // stopped for good at an illegal or incomplete character
+            if (!convert_next_piece(gen, input, offset, conversions, got))
+                break;
         }
-        for (size_t k = 0; k < got.size(); ++k)
-            ASSERT_TRUE(same(expected, got[k])) << levels[k].level << ": " << describe(got[k])
-                                                << "\nreference " << describe(expected);
+        ASSERT_TRUE(same_as_reference(got, names));
     }
 }
 

@@ -190,9 +190,11 @@ void run_script(const copies &c, form f, unsigned seed) {
     generator gen(seed);
     const uint32_t word = gen.behavior();
     const bytes input = gen.input(f);
-    std::deque<conversion> subjects;
+    std::deque<conversion> conversions;
     for (const loaded_module &m : c.levels)
-        subjects.emplace_back(m, word);
+        conversions.emplace_back(m, word);
+    std::vector<std::string> names = level_dirs();
+    names[0] = "loop";
     size_t offset = 0;
     for (int step = 0; step < 30 && offset <= input.size(); ++step) {
         SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step));
@@ -200,23 +202,13 @@ void run_script(const copies &c, form f, unsigned seed) {
         const size_t action = gen.below(10);
         if (action == 0) {
             const size_t room = gen.below(8);
-            for (const conversion &s : subjects)
+            for (const conversion &s : conversions)
                 got.push_back(reset(s.m, s.cd, room));
         } else {
-            const size_t rest = input.size() - offset;
-            const size_t chunk = gen.below(3) == 0 ? rest : gen.below(rest + 1);
-            const bytes piece(input.begin() + static_cast<long>(offset),
-                              input.begin() + static_cast<long>(offset + chunk));
-            const size_t room = gen.room(piece.size());
-            for (const conversion &s : subjects)
-                got.push_back(convert(s.m, s.cd, piece, room));
-            offset += got[0].consumed;
-            if (got[0].failed() && got[0].error != E2BIG && got[0].consumed == 0 && chunk == rest)
+            if (!convert_next_piece(gen, input, offset, conversions, got))
                 break;
         }
-        for (size_t k = 1; k < got.size(); ++k)
-            ASSERT_TRUE(same(got[0], got[k]))
-                << level_dirs()[k] << ": " << describe(got[k]) << "\nloop " << describe(got[0]);
+        ASSERT_TRUE(same_as_reference(got, names));
     }
 }
 
