@@ -40,6 +40,18 @@ struct conversion {
     conversion &operator=(const conversion &) = delete;
 };
 
+// The whole of `input` in one iconvstr call with `room` bytes of output.
+inline call_result convert_in_one_call(const loaded_module &m, bytes &input, size_t room,
+                                       int flags) {
+    std::vector<char> out(room + 1);
+    size_t inlen = input.size(), outlen = room;
+    errno = 0;
+    const size_t r =
+        m.iconvstr(reinterpret_cast<char *>(input.data()), &inlen, out.data(), &outlen, flags);
+    return call_result{r, errno, input.size() - inlen,
+                       bytes(out.begin(), out.begin() + static_cast<long>(room - outlen)), outlen};
+}
+
 // One step of a random call script: a piece of `input` from `offset` and a
 // room, both drawn from `gen`, converted on every conversion in turn, the
 // reference first. Moves `offset` past what the reference took; false once

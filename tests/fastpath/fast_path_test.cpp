@@ -165,19 +165,10 @@ TEST(FastPath, MatchesTheCharacterLoopInOneShotCalls) {
         bytes input = gen.input();
         const size_t room = gen.room(input.size());
         const int flags = static_cast<int>(gen.behavior());
-        const auto one_shot = [&](const loaded_module &m) {
-            std::vector<char> out(room + 1);
-            size_t inlen = input.size(), outlen = room;
-            errno = 0;
-            const size_t r = m.iconvstr(reinterpret_cast<char *>(input.data()), &inlen, out.data(),
-                                        &outlen, flags);
-            return call_result{r, errno, input.size() - inlen,
-                               bytes(out.begin(), out.begin() + static_cast<long>(room - outlen)),
-                               outlen};
-        };
-        const call_result expected = one_shot(fast_path_copies().reference);
+        const call_result expected =
+            convert_in_one_call(fast_path_copies().reference, input, room, flags);
         for (const level_copy &l : fast_path_copies().levels()) {
-            const call_result got = one_shot(*l.module);
+            const call_result got = convert_in_one_call(*l.module, input, room, flags);
             ASSERT_TRUE(same(expected, got)) << "case " << i << "\n"
                                              << describe(got) << "\n"
                                              << describe(expected);

@@ -275,16 +275,8 @@ TEST(UtfFastPath, MatchesTheCharacterLoopInOneShotCalls) {
             const size_t room = gen.room(input.size());
             const int flags = static_cast<int>(gen.behavior());
             std::vector<call_result> got;
-            for (const loaded_module &m : c.levels) {
-                std::vector<char> out(room + 1);
-                size_t inlen = input.size(), outlen = room;
-                errno = 0;
-                const size_t r = m.iconvstr(reinterpret_cast<char *>(input.data()), &inlen,
-                                            out.data(), &outlen, flags);
-                got.push_back({r, errno, input.size() - inlen,
-                               bytes(out.begin(), out.begin() + static_cast<long>(room - outlen)),
-                               outlen});
-            }
+            for (const loaded_module &m : c.levels)
+                got.push_back(convert_in_one_call(m, input, room, flags));
             for (size_t k = 1; k < got.size(); ++k)
                 ASSERT_TRUE(same(got[0], got[k]))
                     << p.module << " case " << i << "\n"
