@@ -11,6 +11,7 @@
 #include "bench/johap92_rows.h"
 #include "bench/report.h"
 #include "bench/utf_rows.h"
+#include "bench/workload.h"
 
 namespace icv::bench {
 namespace {
@@ -18,11 +19,6 @@ namespace {
 constexpr size_t sizes[] = {4 << 10, 64 << 10, 1 << 20, 16 << 20, 64 << 20};
 constexpr text_kind kinds[] = {text_kind::mixed,   text_kind::ascii,      text_kind::hangul,
                                text_kind::symbols, text_kind::unmappable, text_kind::nul};
-
-struct workload {
-    std::vector<unsigned char> in;
-    std::vector<unsigned char> out;
-};
 
 // What each subject converts with, per kind of text.
 int behavior_for(text_kind kind) {
@@ -47,15 +43,6 @@ std::shared_ptr<workload> make_workload(text_kind kind, size_t size) {
     w->in = source().make_text(kind, size);
     w->out.resize(7 * size + 64);  // room for a hex string per character
     return w;
-}
-
-template <typename Convert>
-void run_throughput(benchmark::State &state, workload &w, Convert convert) {
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(convert(w));
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * w.in.size()));
 }
 
 void register_throughput(text_kind kind, size_t size) {

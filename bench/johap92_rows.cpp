@@ -8,6 +8,7 @@
 
 #include "bench/converters.h"
 #include "bench/inputs.h"
+#include "bench/workload.h"
 
 namespace icv::bench {
 namespace {
@@ -52,10 +53,6 @@ const text_source &alike_text() {
 
 namespace {
 
-struct workload {
-    std::vector<unsigned char> in, out;
-};
-
 // The generated UCS-2LE text of about `size` bytes written as JOHAP92.
 std::shared_ptr<workload> make_workload(text_kind kind, size_t size) {
     const std::vector<unsigned char> text = alike_text().make_text(kind, size);
@@ -68,15 +65,6 @@ std::shared_ptr<workload> make_workload(text_kind kind, size_t size) {
     return w;
 }
 
-template <typename Converter>
-void run(benchmark::State &state, workload &w, Converter &conv) {
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(conv.convert(w.in, w.out));
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * w.in.size()));
-}
-
 }  // namespace
 
 void register_johap92_rows() {
@@ -87,11 +75,11 @@ void register_johap92_rows() {
                 std::string("/johap92-") + name_of(kind) + "/" + std::to_string(size);
             benchmark::RegisterBenchmark(("ours" + suffix).c_str(), [w](benchmark::State &state) {
                 module_converter ours(ICV_BENCH_MODULE_DIR, "JOHAP92", "UCS-2LE", 0);
-                run(state, *w, ours);
+                run_whole_buffer(state, *w, ours);
             });
             benchmark::RegisterBenchmark(("libc" + suffix).c_str(), [w](benchmark::State &state) {
                 system_converter libc("UCS-2LE", "JOHAB");
-                run(state, *w, libc);
+                run_whole_buffer(state, *w, libc);
             });
         }
     }

@@ -9,15 +9,12 @@
 #include "bench/converters.h"
 #include "bench/inputs.h"
 #include "bench/johap92_rows.h"
+#include "bench/workload.h"
 
 namespace icv::bench {
 namespace {
 
 constexpr size_t sizes[] = {64 << 10, 1 << 20, 16 << 20};
-
-struct workload {
-    std::vector<unsigned char> in, out;
-};
 
 // One direction of one set: our module's codeset names, the C library's,
 // and the text kinds measured.
@@ -63,15 +60,6 @@ std::shared_ptr<workload> make_workload(const row_set &set, text_kind kind, size
     return w;
 }
 
-template <typename Converter>
-void run(benchmark::State &state, workload &w, Converter &conv) {
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(conv.convert(w.in, w.out));
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * w.in.size()));
-}
-
 }  // namespace
 
 void register_utf_rows() {
@@ -84,12 +72,12 @@ void register_utf_rows() {
                 benchmark::RegisterBenchmark(
                     ("ours" + suffix).c_str(), [w, &set](benchmark::State &state) {
                         module_converter ours(ICV_BENCH_MODULE_DIR, set.from, set.to, 0);
-                        run(state, *w, ours);
+                        run_whole_buffer(state, *w, ours);
                     });
                 benchmark::RegisterBenchmark(
                     ("libc" + suffix).c_str(), [w, &set](benchmark::State &state) {
                         system_converter libc(set.system_to, set.system_from);
-                        run(state, *w, libc);
+                        run_whole_buffer(state, *w, libc);
                     });
             }
         }

@@ -100,6 +100,12 @@ struct run_binding {
     run_converter convert;
 };
 
+// The one run binding of a pair, for a module's run_bindings(); a null
+// converter (a copy built without a fast path) leaves every character to
+// the loop.
+template <const encoding_desc *From, const encoding_desc *To, run_converter Convert>
+inline constexpr run_binding single_binding[] = {{From, To, Convert}};
+
 // The run converters a module carries, defined with its pair binding. A
 // module (or test) that defines none converts character by character.
 std::span<const run_binding> run_bindings() noexcept;

@@ -29,14 +29,12 @@ run_result convert_after_mark(generic_iconv_state *st, const run_request &r) {
     return little_endian_run(st, r);
 }
 
-constexpr run_binding fast_paths[] = {
-    {&johap92_desc, &utf16_desc,
-     built_level == fastpath::level::off ? nullptr : convert_after_mark}};
+constexpr run_converter run = built_level == fastpath::level::off ? nullptr : convert_after_mark;
 
 }  // namespace
 
 std::span<const run_binding> run_bindings() noexcept {
-    return fast_paths;
+    return single_binding<&johap92_desc, &utf16_desc, run>;
 }
 
 }  // namespace icv

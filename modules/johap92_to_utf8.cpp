@@ -10,17 +10,8 @@ extern "C" void *_icv_open(void) {
     return icv::open_conversion(&johap92_desc, &utf8_desc);
 }
 
-namespace icv {
-
-namespace {
 // ICV_FAST_PATH names this copy's level (FAST_PATH in icv_add_module).
-constexpr run_binding fast_paths[] = {
-    {&johap92_desc, &utf8_desc,
-     fastpath::johap92_utf8::converter_for(fastpath::level::ICV_FAST_PATH)}};
-}  // namespace
-
-std::span<const run_binding> run_bindings() noexcept {
-    return fast_paths;
+std::span<const icv::run_binding> icv::run_bindings() noexcept {
+    return single_binding<&johap92_desc, &utf8_desc,
+                          fastpath::johap92_utf8::converter_for(fastpath::level::ICV_FAST_PATH)>;
 }
-
-}  // namespace icv

@@ -29,14 +29,12 @@ run_result convert_little_endian(generic_iconv_state *st, const run_request &r) 
     return little_endian_run(st, r);
 }
 
-constexpr run_binding fast_paths[] = {
-    {&utf16_desc, &johap92_desc,
-     built_level == fastpath::level::off ? nullptr : convert_little_endian}};
+constexpr run_converter run = built_level == fastpath::level::off ? nullptr : convert_little_endian;
 
 }  // namespace
 
 std::span<const run_binding> run_bindings() noexcept {
-    return fast_paths;
+    return single_binding<&utf16_desc, &johap92_desc, run>;
 }
 
 }  // namespace icv
