@@ -4,7 +4,7 @@ function(icv_fast_path_level out name)
   if(name STREQUAL "" OR name STREQUAL "ON")
     set(name BEST)
   endif()
-  set(known OFF SCALAR SSSE3 AVX2 BEST)
+  set(known OFF SCALAR SSSE3 AVX2 AVX512 BEST)
   if(NOT name IN_LIST known)
     message(FATAL_ERROR "FAST_PATH ${name}: not one of ${known}")
   endif()
@@ -13,7 +13,7 @@ function(icv_fast_path_level out name)
 endfunction()
 
 # icv_add_module_code(<target> SOURCE <pair binding> [PLUGIN_PATH <path>]
-#                     [FAST_PATH OFF|SCALAR|SSSE3|AVX2|BEST] [READS_JOHAP92])
+#                     [FAST_PATH OFF|SCALAR|SSSE3|AVX2|AVX512|BEST] [READS_JOHAP92])
 #
 # Adds what every copy of the module carries to an existing library target:
 # the pair binding, the engine, the codecs, the fast paths and that copy's
@@ -51,15 +51,15 @@ endfunction()
 
 # icv_add_module(<target> FROM <codeset> TO <codeset> SOURCE <pair binding>
 #                [PLUGIN_PATH <path>] [OUTPUT_DIRECTORY <dir>]
-#                [FAST_PATH OFF|SCALAR|SSSE3|AVX2|BEST] [EXPORTS <data symbol>...]
+#                [FAST_PATH OFF|SCALAR|SSSE3|AVX2|AVX512|BEST] [EXPORTS <data symbol>...]
 #                [READS_JOHAP92])
 #
 # Builds one conversion module: the pair binding, the engine and the codecs,
 # as FROM%TO.so with only the module's interface exported. FAST_PATH names the
 # highest fast-path level the copy uses: BEST (the default: the widest the
-# processor has), AVX2, SSSE3, SCALAR (portable code only), or OFF (character
-# by character, the reference the tests check the others against). EXPORTS names the
-# constant data the module shows beside the entry points and the engine
+# processor has), AVX512, AVX2, SSSE3, SCALAR (portable code only), or OFF
+# (character by character, the reference the tests check the others against).
+# EXPORTS names the constant data the module shows beside the entry points and the engine
 # functions; by default that of UCS-2LE to JOHAP92. READS_JOHAP92 as for
 # icv_add_module_code. A module built into the module folder is installed
 # with the runtime; a copy with an OUTPUT_DIRECTORY of its own (a test's or

@@ -19,6 +19,8 @@ constexpr run_converter converter_for(level max) {
             return Pair::template convert<level::ssse3>;
         case level::avx2:
             return Pair::template convert<level::avx2>;
+        case level::avx512:
+            return Pair::template convert<level::avx512>;
         case level::best:
             break;
     }

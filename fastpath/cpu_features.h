@@ -6,6 +6,9 @@ namespace icv::fastpath {
 struct cpu_features {
     bool ssse3 = false;
     bool avx2 = false;  // and the operating system saves the AVX registers
+    // AVX-512 F, BW, VL, VBMI and VBMI2 with BMI, BMI2 and POPCNT, and the
+    // operating system saves the opmask and ZMM registers.
+    bool avx512 = false;
 };
 
 // Asked of the processor once, on first use rather than at load, so that a

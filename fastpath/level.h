@@ -6,6 +6,12 @@
 
 namespace icv::fastpath {
 
-enum class level { off, scalar, ssse3, avx2, best };
+// In rising order: each level may run every one before it.
+enum class level { off, scalar, ssse3, avx2, avx512, best };
+
+// Whether a copy built with `max` may run the kernels of level `l`.
+constexpr bool allows(level max, level l) {
+    return max >= l;
+}
 
 }  // namespace icv::fastpath

@@ -13,7 +13,7 @@ run_result pair::convert(generic_iconv_state *st, const run_request &r) {
     // A block reads one byte past itself.
     if (max != level::scalar && r.inlen > ssse3_block_bytes && !stop_bytes_of(r).wide) {
         const cpu_features &cpu = this_cpu();
-        if ((max == level::avx2 || max == level::best) && cpu.avx2)
+        if (allows(max, level::avx2) && cpu.avx2)
             return drive(st, r, convert_blocks_avx2, convert_scalar, avx2_block_bytes + 1);
         if (cpu.ssse3)
             return drive(st, r, convert_blocks_ssse3, convert_scalar, ssse3_block_bytes + 1);
@@ -25,6 +25,7 @@ run_result pair::convert(generic_iconv_state *st, const run_request &r) {
 template run_result pair::convert<level::scalar>(generic_iconv_state *, const run_request &);
 template run_result pair::convert<level::ssse3>(generic_iconv_state *, const run_request &);
 template run_result pair::convert<level::avx2>(generic_iconv_state *, const run_request &);
+template run_result pair::convert<level::avx512>(generic_iconv_state *, const run_request &);
 template run_result pair::convert<level::best>(generic_iconv_state *, const run_request &);
 
 }  // namespace icv::fastpath::johap92_ucs2le

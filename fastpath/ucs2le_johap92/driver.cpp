@@ -20,7 +20,7 @@ run_result pair::convert(generic_iconv_state *st, const run_request &r) {
 #if defined(__x86_64__)
     if (max != level::scalar && r.inlen >= short_input) {
         const cpu_features &cpu = this_cpu();
-        if ((max == level::avx2 || max == level::best) && cpu.avx2)
+        if (allows(max, level::avx2) && cpu.avx2)
             return drive(st, r, convert_blocks_avx2, convert_scalar, avx2_block_units * unit_bytes,
                          unit_bytes);
         if (cpu.ssse3)
@@ -34,6 +34,7 @@ run_result pair::convert(generic_iconv_state *st, const run_request &r) {
 template run_result pair::convert<level::scalar>(generic_iconv_state *, const run_request &);
 template run_result pair::convert<level::ssse3>(generic_iconv_state *, const run_request &);
 template run_result pair::convert<level::avx2>(generic_iconv_state *, const run_request &);
+template run_result pair::convert<level::avx512>(generic_iconv_state *, const run_request &);
 template run_result pair::convert<level::best>(generic_iconv_state *, const run_request &);
 
 }  // namespace icv::fastpath::ucs2le_johap92

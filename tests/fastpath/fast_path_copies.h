@@ -5,25 +5,36 @@
 #include <vector>
 
 #include "tests/fastpath/lane_sweep.h"
+#include "tests/fastpath/processor_levels.h"
 #include "tests/support/loaded_module.h"
 
 namespace icv::test {
 
 struct ucs2le_johap92_copies {
     loaded_module fast{ICV_TEST_MODULE_PATH};  // the best level the machine has
+    loaded_module avx512{ICV_AVX512_MODULE_PATH};
     loaded_module avx2{ICV_AVX2_MODULE_PATH};
     loaded_module ssse3{ICV_SSSE3_MODULE_PATH};
     loaded_module scalar{ICV_SCALAR_MODULE_PATH};
     loaded_module reference{ICV_OFF_MODULE_PATH};
 
     std::vector<level_copy> levels() const {
-        return {{"best", &fast}, {"AVX2", &avx2}, {"SSSE3", &ssse3}, {"scalar", &scalar}};
+        std::vector<level_copy> l{
+            {"best", &fast}, {"AVX2", &avx2}, {"SSSE3", &ssse3}, {"scalar", &scalar}};
+        if (processor_has_avx512())
+            l.push_back({"AVX512", &avx512});
+        return l;
     }
     // The levels that convert whole blocks, and where their blocks lie: the
     // best and the AVX2 level take 16 units with AVX2 (8 without, so two of
-    // their blocks fit the same layout), SSSE3 8.
+    // their blocks fit the same layout), SSSE3 8; the pair has no AVX-512
+    // kernel, so that level runs the AVX2 one.
     std::vector<level_copy> vector_levels() const {
-        return {{"best", &fast, 0, 16}, {"AVX2", &avx2, 0, 16}, {"SSSE3", &ssse3, 0, 8}};
+        std::vector<level_copy> l{
+            {"best", &fast, 0, 16}, {"AVX2", &avx2, 0, 16}, {"SSSE3", &ssse3, 0, 8}};
+        if (processor_has_avx512())
+            l.push_back({"AVX512", &avx512, 0, 16});
+        return l;
     }
 };
 

@@ -9,6 +9,7 @@
 #include "generic_iconv/generic_iconv.h"
 #include "tests/fastpath/call_comparison.h"
 #include "tests/fastpath/lane_sweep.h"
+#include "tests/fastpath/processor_levels.h"
 #include "tests/support/loaded_module.h"
 
 using namespace icv::test;
@@ -17,20 +18,29 @@ namespace {
 
 struct reverse_copies {
     loaded_module best{ICV_REVERSE_MODULE_PATH};
+    loaded_module avx512{ICV_AVX512_REVERSE_PATH};
     loaded_module avx2{ICV_AVX2_REVERSE_PATH};
     loaded_module ssse3{ICV_SSSE3_REVERSE_PATH};
     loaded_module scalar{ICV_SCALAR_REVERSE_PATH};
     loaded_module reference{ICV_OFF_REVERSE_PATH};
 
     std::vector<level_copy> levels() const {
-        return {{"best", &best}, {"AVX2", &avx2}, {"SSSE3", &ssse3}, {"scalar", &scalar}};
+        std::vector<level_copy> l{
+            {"best", &best}, {"AVX2", &avx2}, {"SSSE3", &ssse3}, {"scalar", &scalar}};
+        if (processor_has_avx512())
+            l.push_back({"AVX512", &avx512});
+        return l;
     }
     // The loop converts the first character of a call, then blocks start;
-    // in one-byte fillers a block is 32 bytes with AVX2, 16 with SSSE3.
+    // in one-byte fillers a block is 32 bytes with AVX2 (also at the AVX512
+    // level), 16 with SSSE3.
     std::vector<level_copy> vector_levels(size_t filler_bytes) const {
-        return {{"best", &best, 1, 32 / filler_bytes},
-                {"AVX2", &avx2, 1, 32 / filler_bytes},
-                {"SSSE3", &ssse3, 1, 16 / filler_bytes}};
+        std::vector<level_copy> l{{"best", &best, 1, 32 / filler_bytes},
+                                  {"AVX2", &avx2, 1, 32 / filler_bytes},
+                                  {"SSSE3", &ssse3, 1, 16 / filler_bytes}};
+        if (processor_has_avx512())
+            l.push_back({"AVX512", &avx512, 1, 32 / filler_bytes});
+        return l;
     }
 };
 

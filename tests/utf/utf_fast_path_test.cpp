@@ -10,6 +10,7 @@
 #include "encodings/JOHAP92.h"
 #include "generic_iconv/generic_iconv.h"
 #include "tests/fastpath/call_comparison.h"
+#include "tests/fastpath/processor_levels.h"
 #include "tests/support/loaded_module.h"
 
 using namespace icv::test;
@@ -29,15 +30,18 @@ constexpr pair_copies pairs[] = {
     {"JOHAP92%UTF-16LE.so", form::johap92}, {"JOHAP92%UTF-16.so", form::johap92},
 };
 
-// The level folders, joined by ":"; the first converts character by
-// character.
+// The level folders, joined by ":", each named for its level after the last
+// "-"; the first converts character by character. Levels the processor
+// lacks are left out.
 const std::vector<std::string> &level_dirs() {
     static const std::vector<std::string> dirs = [] {
         std::vector<std::string> d;
         std::string all = ICV_UTF_FAST_PATH_DIRS;
         for (size_t at = 0; at <= all.size();) {
             const size_t end = std::min(all.find(':', at), all.size());
-            d.push_back(all.substr(at, end - at));
+            const std::string dir = all.substr(at, end - at);
+            if (processor_runs_level(dir.substr(dir.rfind('-') + 1)))
+                d.push_back(dir);
             at = end + 1;
         }
         return d;
