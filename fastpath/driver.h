@@ -42,6 +42,8 @@ inline run_result drive(generic_iconv_state *st, const run_request &r, run_conve
     for (;;) {
         const run_result b = blocks(st, rest_of(r, total));
         add(total, b);
+        if (total.consumed == r.inlen)
+            return total;
         run_request tail = rest_of(r, total);
         const bool bounded = b.why == run_stop::unit;
         if (bounded)

@@ -63,4 +63,30 @@ constexpr pack_table make_pack_table() {
 
 inline constexpr pack_table packing = make_pack_table();
 
+// The syllable arithmetic's constants, sixteen lanes each. Defined in
+// block_tables.cpp, where the kernels cannot see their values: the kernels
+// then take them as operands in memory, where the compiler would build
+// each in a register inside the loop.
+enum class syllable_constant : uint8_t {
+    by_588,
+    n588,
+    by_28,
+    n28,
+    four,
+    ten,
+    sixteen,
+    three,
+    one,
+    two,
+    lead_bit,
+    count
+};
+
+struct constant_lanes {
+    alignas(32) uint16_t lane[16];
+};
+
+[[gnu::visibility("hidden")]] extern const constant_lanes
+    syllable_constants[static_cast<size_t>(syllable_constant::count)];
+
 }  // namespace icv::fastpath::ucs2le_johap92

@@ -66,14 +66,22 @@ struct vector_ops {
     }
 };
 
+// One of the syllable arithmetic's constants, from memory.
+template <class V>
+typename V::reg constant(syllable_constant c) {
+    return V::load_lanes(syllable_constants[static_cast<size_t>(c)].lane);
+}
+
 template <class V>
 typename V::reg divide_588(typename V::reg x) {
-    return V::template shift_right<by_588.shift>(V::mul_high(x, V::splat(by_588.multiplier)));
+    return V::template shift_right<by_588.shift>(
+        V::mul_high(x, constant<V>(syllable_constant::by_588)));
 }
 
 template <class V>
 typename V::reg divide_28(typename V::reg x) {
-    return V::template shift_right<by_28.shift>(V::mul_high(x, V::splat(by_28.multiplier)));
+    return V::template shift_right<by_28.shift>(
+        V::mul_high(x, constant<V>(syllable_constant::by_28)));
 }
 
 template <class V>
@@ -85,22 +93,24 @@ typename V::reg swap_bytes(typename V::reg x) {
 template <class V>
 typename V::reg syllable_codes(typename V::reg offset) {
     using reg = typename V::reg;
+    using k = syllable_constant;
     const reg initial = divide_588<V>(offset);
-    const reg rest = V::sub(offset, V::mul_low(initial, V::splat(588)));
+    const reg rest = V::sub(offset, V::mul_low(initial, constant<V>(k::n588)));
     const reg vowel = divide_28<V>(rest);
-    const reg final = V::sub(rest, V::mul_low(vowel, V::splat(28)));
+    const reg final = V::sub(rest, V::mul_low(vowel, constant<V>(k::n28)));
     // Vowel field: V + 3, + 2 more past each of V 4, 10 and 16 (a true
     // comparison is -1).
-    reg steps = V::greater(vowel, V::splat(4));
-    steps = V::add(steps, V::greater(vowel, V::splat(10)));
-    steps = V::add(steps, V::greater(vowel, V::splat(16)));
-    const reg vowel_field = V::sub(V::add(vowel, V::splat(3)), V::add(steps, steps));
+    reg steps = V::greater(vowel, constant<V>(k::four));
+    steps = V::add(steps, V::greater(vowel, constant<V>(k::ten)));
+    steps = V::add(steps, V::greater(vowel, constant<V>(k::sixteen)));
+    const reg vowel_field = V::sub(V::add(vowel, constant<V>(k::three)), V::add(steps, steps));
     // Final field: T + 1, + 1 more past T 16.
-    const reg final_field = V::sub(V::add(final, V::splat(1)), V::greater(final, V::splat(16)));
-    reg code = V::template shift_left<10>(V::add(initial, V::splat(2)));
+    const reg final_field =
+        V::sub(V::add(final, constant<V>(k::one)), V::greater(final, constant<V>(k::sixteen)));
+    reg code = V::template shift_left<10>(V::add(initial, constant<V>(k::two)));
     code = V::bit_or(code, V::template shift_left<5>(vowel_field));
     code = V::bit_or(code, final_field);
-    code = V::bit_or(code, V::splat(0x8000));
+    code = V::bit_or(code, constant<V>(k::lead_bit));
     return swap_bytes<V>(code);
 }
 
@@ -108,7 +118,8 @@ typename V::reg syllable_codes(typename V::reg offset) {
 template <class V>
 typename V::reg table_codes(const unsigned char *in, uint16_t (&lane)[V::lanes]) {
     for (size_t k = 0; k < V::lanes; ++k)
-        lane[k] = static_cast<uint16_t>(johap92::code_of_unit(load_le16(in + unit_bytes * k)));
+        lane[k] =
+            johap92::unit_pages[johap92::unit_page_of[in[unit_bytes * k + 1]]][in[unit_bytes * k]];
     return V::load_lanes(lane);
 }
 
@@ -125,40 +136,16 @@ typename V::reg loop_lanes(typename V::reg v) {
     return V::bit_or(V::bit_or(surrogate, not_a_character), V::equal(v, V::splat(0xFEFF)));
 }
 
-// Units the target lacks from `at` on (in bytes of input and output), one
-// by one, as long as they come; stops at a unit for the loop.
-template <class V, bool with_stops>
-run_result take_lacking_units(generic_iconv_state *st, const run_request &r,
-                              const stop_units &stops, run_result at) {
-    at.why = run_stop::unit;
-    for (; at.consumed + unit_bytes <= r.inlen; at.consumed += unit_bytes) {
-        const unsigned char *const p = r.in + at.consumed;
-        const uint32_t unit = load_le16(p);
-        if (with_stops && is_stop(stops, unit))
-            return at;
-        if (johap92::code_of_unit(unit) != 0 || unit == 0) {
-            at.why = run_stop::input_end;  // more for the blocks
-            return at;
-        }
-        if (is_loop_unit(unit))
-            return at;
-        const lacking_written w =
-            write_lacking(st, r, p, r.out + at.produced, r.outlen - at.produced);
-        if (!w.written)
-            return at;
-        at.produced += w.produced;
-        ++at.non_identical;
-    }
-    at.why = run_stop::input_end;
-    return at;
-}
-
 // Whole blocks, and the lanes of a block before a unit they do not take.
-// Kept free of calls, so that its constants stay in registers.
 // `replacement`: the byte a character the target lacks is written as in
-// the vector code itself, or 0 where such characters stop the blocks.
+// the vector code itself, or 0 where such characters stop the blocks;
+// there, where the policy writes them, one at the start of a block is
+// written here through write_lacking and the blocks go on after it (the
+// only call, on a path of its own, so that the constants stay in
+// registers elsewhere).
 template <class V, bool with_stops>
-[[gnu::noinline]] run_result convert_plain_blocks(const run_request &r, uint16_t replacement) {
+[[gnu::noinline]] run_result convert_plain_blocks(generic_iconv_state *st, const run_request &r,
+                                                  uint16_t replacement) {
     using reg = typename V::reg;
     constexpr size_t lanes = V::lanes;
     const reg zero = V::splat(0);
@@ -179,14 +166,18 @@ template <class V, bool with_stops>
     const auto ascii_lanes = [&](reg v, reg stopped) {
         return V::and_not(stopped, V::equal(V::bit_and(v, high_bits), zero));
     };
-    const size_t units = r.inlen / unit_bytes;
+    const bool one_by_one = replacement == 0 && r.non_identical != non_identical_policy::leave;
+    // Locals, since stores through the byte pointer could alias the request.
+    const unsigned char *const in = r.in;
+    unsigned char *const out = r.out;
+    const size_t units = r.inlen / unit_bytes, outlen = r.outlen;
     size_t i = 0, o = 0, replaced = 0;
     for (;;) {
         if (units - i < lanes)
             return {unit_bytes * i, o, replaced, run_stop::input_end};
-        if (r.outlen - o < 2 * lanes)
+        if (outlen - o < 2 * lanes)
             return {unit_bytes * i, o, replaced, run_stop::room};
-        const unsigned char *p = r.in + unit_bytes * i;
+        const unsigned char *p = in + unit_bytes * i;
         const reg v = V::load(p);
         const reg stopped = stop_lanes(v);
         const reg ascii = ascii_lanes(v, stopped);
@@ -195,13 +186,13 @@ template <class V, bool with_stops>
             if (units - i >= 2 * lanes) {
                 const reg w = V::load(p + unit_bytes * lanes);
                 if (V::all(ascii_lanes(w, stop_lanes(w)))) {
-                    V::store_ascii_pair(r.out + o, v, w);
+                    V::store_ascii_pair(out + o, v, w);
                     i += 2 * lanes;
                     o += 2 * lanes;
                     continue;
                 }
             }
-            V::store_ascii(r.out + o, v);
+            V::store_ascii(out + o, v);
             i += lanes;
             o += lanes;
             continue;
@@ -210,10 +201,21 @@ template <class V, bool with_stops>
         const reg syllable = V::equal(V::saturating_sub(offset, last_offset), zero);
         const reg plain = V::bit_or(ascii, syllable);
         reg codes, two_bytes;
-        size_t used = lanes;
-        if (V::all(plain) || (replacement == 0 && (used = V::leading_lanes(plain)) != 0)) {
-            // ASCII and syllables, up to the first other unit where the
-            // target's lacking units stop the blocks: they need no lookups.
+        size_t used = V::all(plain) ? lanes : 0;
+        if (replacement == 0 && used == 0) {
+            // Only ASCII before a unit that may stop the blocks: stored
+            // as it is, the lanes after it as scratch.
+            used = V::leading_lanes(plain);
+            if (used != 0 && used == V::leading_lanes(ascii)) {
+                V::store_ascii(out + o, v);
+                i += used;
+                o += used;
+                continue;
+            }
+        }
+        if (used != 0) {
+            // ASCII and syllables (up to the first other unit where no
+            // replacement byte stands for lacking units): no lookups.
             two_bytes = syllable;
             codes = V::bit_or(V::bit_and(syllable, syllable_codes<V>(offset)),
                               V::and_not(syllable, V::template shift_left<8>(v)));
@@ -221,8 +223,17 @@ template <class V, bool with_stops>
             used = lanes;
             if (replacement == 0) {
                 const uint32_t first = load_le16(p);
-                if (johap92::code_of_unit(first) == 0 && first != 0)
-                    return {unit_bytes * i, o, replaced, run_stop::unit};
+                if (johap92::code_of_unit(first) == 0 && first != 0) [[unlikely]] {
+                    if (!one_by_one || is_loop_unit(first) || (with_stops && is_stop(stops, first)))
+                        return {unit_bytes * i, o, replaced, run_stop::unit};
+                    const lacking_written w = write_lacking(st, r, p, out + o, outlen - o);
+                    if (!w.written)
+                        return {unit_bytes * i, o, replaced, run_stop::unit};
+                    o += w.produced;
+                    ++replaced;
+                    ++i;
+                    continue;
+                }
             }
             alignas(32) uint16_t lane[lanes];
             reg code = table_codes<V>(p, lane);
@@ -248,34 +259,9 @@ template <class V, bool with_stops>
             codes = V::bit_or(V::bit_and(two_bytes, swap_bytes<V>(code)),
                               V::and_not(two_bytes, V::template shift_left<8>(code)));
         }
-        o += used == lanes ? V::store_packed(r.out + o, codes, two_bytes)
-                           : V::store_packed(r.out + o, codes, two_bytes, used);
+        o += used == lanes ? V::store_packed(out + o, codes, two_bytes)
+                           : V::store_packed(out + o, codes, two_bytes, used);
         i += used;
-    }
-}
-
-// Blocks, and between them the units the target lacks that the blocks
-// leave, one by one.
-template <class V, bool with_stops>
-run_result convert_blocks(generic_iconv_state *st, const run_request &r, uint16_t replacement) {
-    const stop_units stops = stop_units_of(r);
-    const bool one_by_one = replacement == 0 && r.non_identical != non_identical_policy::leave;
-    run_result total{0, 0, 0, run_stop::input_end};
-    for (;;) {
-        run_request rest = r;
-        rest.in += total.consumed;
-        rest.inlen -= total.consumed;
-        rest.out += total.produced;
-        rest.outlen -= total.produced;
-        const run_result b = convert_plain_blocks<V, with_stops>(rest, replacement);
-        total = {total.consumed + b.consumed, total.produced + b.produced,
-                 total.non_identical + b.non_identical, b.why};
-        if (b.why != run_stop::unit || !one_by_one)
-            return total;
-        const run_result taken = take_lacking_units<V, with_stops>(st, r, stops, total);
-        if (taken.consumed == total.consumed || taken.why != run_stop::input_end)
-            return taken;
-        total = taken;
     }
 }
 
@@ -291,8 +277,8 @@ run_result convert_blocks(generic_iconv_state *st, const run_request &r, uint16_
 template <class V>
 run_result convert_blocks(generic_iconv_state *st, const run_request &r) {
     const uint16_t replacement = replacement_byte(r);
-    return stop_units_of(r).any ? convert_blocks<V, true>(st, r, replacement)
-                                : convert_blocks<V, false>(st, r, replacement);
+    return stop_units_of(r).any ? convert_plain_blocks<V, true>(st, r, replacement)
+                                : convert_plain_blocks<V, false>(st, r, replacement);
 }
 
 }  // namespace icv::fastpath::ucs2le_johap92
