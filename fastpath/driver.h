@@ -40,7 +40,11 @@ inline run_result drive(generic_iconv_state *st, const run_request &r, run_conve
         character_bytes = block_bytes;
     run_result total{0, 0, 0, run_stop::input_end};
     for (;;) {
-        const run_result b = blocks(st, rest_of(r, total));
+        // The request as given while nothing is done: no copy of it on the
+        // way into a call that often converts everything.
+        const run_result b = total.consumed == 0 && total.produced == 0
+                                 ? blocks(st, r)
+                                 : blocks(st, rest_of(r, total));
         add(total, b);
         if (total.consumed == r.inlen)
             return total;

@@ -68,6 +68,8 @@ inline constexpr pack_table packing = make_pack_table();
 // then take them as operands in memory, where the compiler would build
 // each in a register inside the loop.
 enum class syllable_constant : uint8_t {
+    first,
+    last_offset,
     by_588,
     n588,
     by_28,
@@ -86,7 +88,10 @@ struct constant_lanes {
     alignas(32) uint16_t lane[16];
 };
 
-[[gnu::visibility("hidden")]] extern const constant_lanes
-    syllable_constants[static_cast<size_t>(syllable_constant::count)];
+struct syllable_constant_table {
+    constant_lanes of[static_cast<size_t>(syllable_constant::count)];
+};
+
+[[gnu::visibility("hidden")]] extern const syllable_constant_table syllable_constants;
 
 }  // namespace icv::fastpath::ucs2le_johap92

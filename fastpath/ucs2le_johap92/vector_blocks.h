@@ -69,7 +69,7 @@ struct vector_ops {
 // One of the syllable arithmetic's constants, from memory.
 template <class V>
 typename V::reg constant(syllable_constant c) {
-    return V::load_lanes(syllable_constants[static_cast<size_t>(c)].lane);
+    return V::load_lanes(syllable_constants.of[static_cast<size_t>(c)].lane);
 }
 
 template <class V>
@@ -91,7 +91,7 @@ typename V::reg swap_bytes(typename V::reg x) {
 
 // Codes of syllable lanes (offsets from U+AC00), lead byte first in each lane.
 template <class V>
-typename V::reg syllable_codes(typename V::reg offset) {
+[[gnu::always_inline]] inline typename V::reg syllable_codes(typename V::reg offset) {
     using reg = typename V::reg;
     using k = syllable_constant;
     const reg initial = divide_588<V>(offset);
@@ -136,13 +136,41 @@ typename V::reg loop_lanes(typename V::reg v) {
     return V::bit_or(V::bit_or(surrogate, not_a_character), V::equal(v, V::splat(0xFEFF)));
 }
 
+// Units the target lacks from `at` on (in bytes of input and output), one
+// by one, as long as they come: why is input_end where the blocks go on
+// (or the input ends), unit at a unit for the loop. Out of line, so that
+// the block loop has one call, on its path for such units.
+template <class V, bool with_stops>
+[[gnu::noinline]] run_result take_lacking_units(generic_iconv_state *st, const run_request &r,
+                                                const stop_units &stops, run_result at) {
+    at.why = run_stop::unit;
+    for (; at.consumed + unit_bytes <= r.inlen; at.consumed += unit_bytes) {
+        const unsigned char *const p = r.in + at.consumed;
+        const uint32_t unit = load_le16(p);
+        if (with_stops && is_stop(stops, unit))
+            return at;
+        if (johap92::code_of_unit(unit) != 0 || unit == 0) {
+            at.why = run_stop::input_end;
+            return at;
+        }
+        if (is_loop_unit(unit))
+            return at;
+        const lacking_written w =
+            write_lacking(st, r, p, r.out + at.produced, r.outlen - at.produced);
+        if (!w.written)
+            return at;
+        at.produced += w.produced;
+        ++at.non_identical;
+    }
+    at.why = run_stop::input_end;
+    return at;
+}
+
 // Whole blocks, and the lanes of a block before a unit they do not take.
 // `replacement`: the byte a character the target lacks is written as in
 // the vector code itself, or 0 where such characters stop the blocks;
-// there, where the policy writes them, one at the start of a block is
-// written here through write_lacking and the blocks go on after it (the
-// only call, on a path of its own, so that the constants stay in
-// registers elsewhere).
+// there, where the policy writes them, those at the start of a block are
+// written through take_lacking_units and the blocks go on after them.
 template <class V, bool with_stops>
 [[gnu::noinline]] run_result convert_plain_blocks(generic_iconv_state *st, const run_request &r,
                                                   uint16_t replacement) {
@@ -151,8 +179,6 @@ template <class V, bool with_stops>
     const reg zero = V::splat(0);
     const reg all_lanes = V::splat(0xFFFF);
     const reg high_bits = V::splat(0xFF80);
-    const reg base = V::splat(first_syllable);
-    const reg last_offset = V::splat(syllable_count - 1);
     const stop_units stops = stop_units_of(r);
     const reg stop0 = V::splat(stops.unit[0]);
     const reg stop1 = V::splat(stops.unit[1]);
@@ -197,8 +223,9 @@ template <class V, bool with_stops>
             o += lanes;
             continue;
         }
-        const reg offset = V::sub(v, base);
-        const reg syllable = V::equal(V::saturating_sub(offset, last_offset), zero);
+        const reg offset = V::sub(v, constant<V>(syllable_constant::first));
+        const reg syllable =
+            V::equal(V::saturating_sub(offset, constant<V>(syllable_constant::last_offset)), zero);
         const reg plain = V::bit_or(ascii, syllable);
         reg codes, two_bytes;
         size_t used = V::all(plain) ? lanes : 0;
@@ -224,7 +251,9 @@ template <class V, bool with_stops>
             if (replacement == 0) {
                 const uint32_t first = load_le16(p);
                 if (johap92::code_of_unit(first) == 0 && first != 0) [[unlikely]] {
-                    if (!one_by_one || is_loop_unit(first) || (with_stops && is_stop(stops, first)))
+                    if (!one_by_one)
+                        return {unit_bytes * i, o, replaced, run_stop::unit};
+                    if (is_loop_unit(first) || (with_stops && is_stop(stops, first)))
                         return {unit_bytes * i, o, replaced, run_stop::unit};
                     const lacking_written w = write_lacking(st, r, p, out + o, outlen - o);
                     if (!w.written)
