@@ -136,41 +136,11 @@ typename V::reg loop_lanes(typename V::reg v) {
     return V::bit_or(V::bit_or(surrogate, not_a_character), V::equal(v, V::splat(0xFEFF)));
 }
 
-// Units the target lacks from `at` on (in bytes of input and output), one
-// by one, as long as they come: why is input_end where the blocks go on
-// (or the input ends), unit at a unit for the loop. Out of line, so that
-// the block loop has one call, on its path for such units.
-template <class V, bool with_stops>
-[[gnu::noinline]] run_result take_lacking_units(generic_iconv_state *st, const run_request &r,
-                                                const stop_units &stops, run_result at) {
-    at.why = run_stop::unit;
-    for (; at.consumed + unit_bytes <= r.inlen; at.consumed += unit_bytes) {
-        const unsigned char *const p = r.in + at.consumed;
-        const uint32_t unit = load_le16(p);
-        if (with_stops && is_stop(stops, unit))
-            return at;
-        if (johap92::code_of_unit(unit) != 0 || unit == 0) {
-            at.why = run_stop::input_end;
-            return at;
-        }
-        if (is_loop_unit(unit))
-            return at;
-        const lacking_written w =
-            write_lacking(st, r, p, r.out + at.produced, r.outlen - at.produced);
-        if (!w.written)
-            return at;
-        at.produced += w.produced;
-        ++at.non_identical;
-    }
-    at.why = run_stop::input_end;
-    return at;
-}
-
 // Whole blocks, and the lanes of a block before a unit they do not take.
 // `replacement`: the byte a character the target lacks is written as in
 // the vector code itself, or 0 where such characters stop the blocks;
-// there, where the policy writes them, those at the start of a block are
-// written through take_lacking_units and the blocks go on after them.
+// there, where the policy writes them, one at the start of a block is
+// written through write_lacking and the blocks go on after it.
 template <class V, bool with_stops>
 [[gnu::noinline]] run_result convert_plain_blocks(generic_iconv_state *st, const run_request &r,
                                                   uint16_t replacement) {
