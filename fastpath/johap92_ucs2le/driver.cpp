@@ -13,6 +13,8 @@ run_result pair::convert(generic_iconv_state *st, const run_request &r) {
     // A block reads one byte past itself.
     if (max != level::scalar && r.inlen > ssse3_block_bytes && !stop_bytes_of(r).wide) {
         const cpu_features &cpu = this_cpu();
+        if (allows(max, level::avx512) && cpu.avx512 && r.inlen > avx512_block_bytes)
+            return drive(st, r, convert_blocks_avx512, convert_scalar, avx512_block_bytes + 1);
         if (allows(max, level::avx2) && cpu.avx2)
             return drive(st, r, convert_blocks_avx2, convert_scalar, avx2_block_bytes + 1);
         if (cpu.ssse3)

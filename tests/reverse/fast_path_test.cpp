@@ -32,14 +32,15 @@ struct reverse_copies {
         return l;
     }
     // The loop converts the first character of a call, then blocks start;
-    // in one-byte fillers a block is 32 bytes with AVX2 (also at the AVX512
-    // level), 16 with SSSE3.
+    // in one-byte fillers a block is 64 bytes with AVX-512, 32 with AVX2, 16
+    // with SSSE3.
     std::vector<level_copy> vector_levels(size_t filler_bytes) const {
-        std::vector<level_copy> l{{"best", &best, 1, 32 / filler_bytes},
+        const size_t widest = processor_has_avx512() ? 64 : 32;
+        std::vector<level_copy> l{{"best", &best, 1, widest / filler_bytes},
                                   {"AVX2", &avx2, 1, 32 / filler_bytes},
                                   {"SSSE3", &ssse3, 1, 16 / filler_bytes}};
         if (processor_has_avx512())
-            l.push_back({"AVX512", &avx512, 1, 32 / filler_bytes});
+            l.push_back({"AVX512", &avx512, 1, 64 / filler_bytes});
         return l;
     }
 };

@@ -1,0 +1,177 @@
+// The AVX-512 kernel: blocks of 64 input bytes. The bytes that start
+// characters are compressed to the front of one register and the bytes after
+// them to the front of another, so that the k-th character of a block, of
+// one byte or two, is lane k whatever came before it; two byte permutes make
+// them 16-bit codes in order, and a few word permutes decode them as ASCII
+// or syllables. Other two-byte characters take a page lookup each. Compiled
+// for AVX-512 (F, BW, VL, VBMI, VBMI2) with BMI2 and only run where the
+// processor has them.
+#include <immintrin.h>
+
+#include <array>
+#include <bit>
+
+#include "fastpath/johap92_ucs2le/vector_blocks.h"
+
+namespace icv::fastpath::johap92_ucs2le {
+namespace {
+
+constexpr size_t bytes = avx512_block_bytes;
+
+// Word tables indexed by a code's fields, each entry a syllable's share of
+// its unit: by code >> 10 (the initial, and bit 5 for a lead byte from 0x80
+// on), with 0xAC00, 0 where it makes no syllable; by the vowel field and by
+// the final field, 0x8000 where it makes none. A unit is a syllable where
+// the first has bit 15 and the others have not.
+struct syllable_tables {
+    alignas(64) uint16_t initial[64];
+    alignas(64) uint16_t vowel[32];
+    alignas(64) uint16_t final[32];
+    // Byte k of the two halves of characters, interleaved as 16-bit codes
+    // (lead byte high): trail k from the first register, lead k from the
+    // second.
+    alignas(64) uint8_t first_codes[64];
+    alignas(64) uint8_t second_codes[64];
+};
+
+constexpr uint16_t no_syllable = 0x8000;
+
+constexpr syllable_tables make_syllable_tables() {
+    syllable_tables t{};
+    for (int j = 0; j < 64; ++j) {
+        const int initial = j - 32;  // fields 2..20 make syllables
+        t.initial[j] =
+            initial >= 2 && initial <= 20 ? static_cast<uint16_t>(0xAC00 + (initial - 2) * 588) : 0;
+    }
+    for (int f = 0; f < 32; ++f) {
+        const int vowel = johap92::vowel_of_field[static_cast<size_t>(f)];
+        const int final = johap92::final_of_field[static_cast<size_t>(f)];
+        t.vowel[f] = vowel >= 0 ? static_cast<uint16_t>(vowel * 28) : no_syllable;
+        t.final[f] = final == johap92::fill ? 0
+                     : final >= 0           ? static_cast<uint16_t>(final)
+                                            : no_syllable;
+    }
+    for (int k = 0; k < 32; ++k) {
+        t.first_codes[2 * k] = static_cast<uint8_t>(k);
+        t.first_codes[2 * k + 1] = static_cast<uint8_t>(64 + k);
+        t.second_codes[2 * k] = static_cast<uint8_t>(32 + k);
+        t.second_codes[2 * k + 1] = static_cast<uint8_t>(96 + k);
+    }
+    return t;
+}
+
+constexpr syllable_tables tables = make_syllable_tables();
+
+__m512i load(const void *p) {
+    return _mm512_loadu_si512(p);
+}
+
+__m256i load_half(const unsigned char *p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+}
+
+// Each lane's unit: the syllable where the lane's code is one (marked in
+// `syllable`), else the code's high byte, the character itself where it is
+// ASCII.
+__m512i decode(__m512i code, __mmask32 &syllable) {
+    const __m512i initial = _mm512_permutex2var_epi16(
+        load(tables.initial), _mm512_srli_epi16(code, 10), load(tables.initial + 32));
+    const __m512i vowel = _mm512_permutexvar_epi16(_mm512_srli_epi16(code, 5), load(tables.vowel));
+    const __m512i final = _mm512_permutexvar_epi16(code, load(tables.final));
+    // 0x10: bit 15 in the first and in neither of the others.
+    syllable = _mm512_movepi16_mask(_mm512_ternarylogic_epi32(initial, vowel, final, 0x10));
+    return _mm512_mask_add_epi16(_mm512_srli_epi16(code, 8), syllable,
+                                 _mm512_add_epi16(initial, vowel), final);
+}
+
+uint64_t stop_mask(__m512i x, const stop_bytes &stops) {
+    return _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(stops.byte[0]))) |
+           _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(stops.byte[1]))) |
+           _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(stops.byte[2])));
+}
+
+// After a block is stored: the units of the characters `others` (by index
+// among the block's characters, whose input positions are the bits of
+// `starts`: two-byte codes other than syllables) from the code pages, each
+// written over its place. Returns the index of the first without one, or -1.
+[[gnu::always_inline]] inline int write_others(const unsigned char *p, unsigned char *out,
+                                               uint64_t others, uint64_t starts) {
+    for (; others != 0; others &= others - 1) {
+        const int k = std::countr_zero(others);
+        const int at = std::countr_zero(_pdep_u64(uint64_t{1} << k, starts));
+        const uint32_t u = unit_of_code(p[at], p[at + 1]);
+        if (u == 0)
+            return k;
+        out[2 * k] = static_cast<unsigned char>(u);
+        out[2 * k + 1] = static_cast<unsigned char>(u >> 8);
+    }
+    return -1;
+}
+
+template <bool with_stops>
+run_result convert(const run_request &r) {
+    const stop_bytes stops = stop_bytes_of(r);
+    const unsigned char *const in = r.in;
+    unsigned char *const out = r.out;
+    const size_t inlen = r.inlen, outlen = r.outlen;
+    const __m512i first_codes = load(tables.first_codes);
+    const __m512i second_codes = load(tables.second_codes);
+    // `trail` is 1 where a block's first byte is the trail of the character
+    // that the block before ended with.
+    size_t i = 0, o = 0;
+    uint64_t trail = 0;
+    for (;;) {
+        // A block reads the byte after it, the trail of a lead at its end.
+        if (inlen - i < bytes + 1)
+            return {i + trail, o, 0, run_stop::input_end};
+        if (outlen - o < 2 * bytes)
+            return {i + trail, o, 0, run_stop::room};
+        const unsigned char *p = in + i;
+        const __m512i x = load(p);
+        const uint64_t high = _mm512_movepi8_mask(x) & ~trail;
+        uint64_t stopped = 0;
+        if constexpr (with_stops)
+            stopped = stop_mask(x, stops) & ~trail;
+        if ((high | stopped | trail) == 0) {
+            _mm512_storeu_si512(out + o, _mm512_cvtepu8_epi16(load_half(p)));
+            _mm512_storeu_si512(out + o + 64, _mm512_cvtepu8_epi16(load_half(p + 32)));
+            i += bytes;
+            o += 2 * bytes;
+            continue;
+        }
+        const uint64_t leads = lead_positions(high);
+        const uint64_t starts = ~(leads << 1 | trail);
+        // The first position that starts a character the block does not take.
+        const uint64_t refused = stopped & starts;
+        const int taken = refused == 0 ? static_cast<int>(bytes) : std::countr_zero(refused);
+        const uint64_t keep = taken == 64 ? starts : starts & ((uint64_t{1} << taken) - 1);
+        const __m512i lead_bytes = _mm512_maskz_compress_epi8(keep, x);
+        const __m512i trail_bytes = _mm512_maskz_compress_epi8(keep, load(p + 1));
+        __mmask32 first_syllables, second_syllables;
+        _mm512_storeu_si512(out + o,
+                            decode(_mm512_permutex2var_epi8(trail_bytes, first_codes, lead_bytes),
+                                   first_syllables));
+        _mm512_storeu_si512(out + o + 64,
+                            decode(_mm512_permutex2var_epi8(trail_bytes, second_codes, lead_bytes),
+                                   second_syllables));
+        const uint64_t syllables = uint64_t{first_syllables} | uint64_t{second_syllables} << 32;
+        const uint64_t others = _mm512_movepi8_mask(lead_bytes) & ~syllables;
+        const int cut = write_others(p, out + o, others, keep);
+        if (cut >= 0)
+            return {i + static_cast<size_t>(std::countr_zero(_pdep_u64(uint64_t{1} << cut, keep))),
+                    o + 2 * static_cast<size_t>(cut), 0, run_stop::unit};
+        o += 2 * static_cast<size_t>(std::popcount(keep));
+        if (refused != 0)
+            return {i + static_cast<size_t>(taken), o, 0, run_stop::unit};
+        i += bytes;
+        trail = leads >> (bytes - 1);
+    }
+}
+
+}  // namespace
+
+run_result convert_blocks_avx512(generic_iconv_state *, const run_request &r) {
+    return stop_bytes_of(r).any ? convert<true>(r) : convert<false>(r);
+}
+
+}  // namespace icv::fastpath::johap92_ucs2le
