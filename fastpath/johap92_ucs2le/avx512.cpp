@@ -3,9 +3,10 @@
 // them to the front of another, so that the k-th character of a block, of
 // one byte or two, is lane k whatever came before it; two byte permutes make
 // them 16-bit codes in order, and a few word permutes decode them as ASCII
-// or syllables. Other two-byte characters take a page lookup each. Compiled
-// for AVX-512 (F, BW, VL, VBMI, VBMI2) with BMI2 and only run where the
-// processor has them.
+// or syllables; a block of two-byte characters only (a stretch of Hangul or
+// of symbols) needs no compress and decodes in place. Other two-byte
+// characters take a page lookup each. Compiled for AVX-512 (F, BW, VL,
+// VBMI, VBMI2) with BMI2 and only run where the processor has them.
 #include <immintrin.h>
 
 #include <array>
@@ -140,6 +141,24 @@ run_result convert(const run_request &r) {
             continue;
         }
         const uint64_t leads = lead_positions(high);
+        if (leads == 0x5555555555555555 && stopped == 0) {
+            // Every character two bytes, as in a stretch of Hangul or of
+            // symbols: one code per lane, stored in place, the lanes that are
+            // no syllable written over from the code pages.
+            __mmask32 syllables;
+            _mm512_storeu_si512(out + o, decode(_mm512_shldi_epi16(x, x, 8), syllables));
+            for (uint32_t others = ~syllables; others != 0; others &= others - 1) {
+                const unsigned at = 2 * static_cast<unsigned>(std::countr_zero(others));
+                const uint32_t u = unit_of_code(p[at], p[at + 1]);
+                if (u == 0)
+                    return {i + at, o + at, 0, run_stop::unit};
+                out[o + at] = static_cast<unsigned char>(u);
+                out[o + at + 1] = static_cast<unsigned char>(u >> 8);
+            }
+            i += bytes;
+            o += bytes;
+            continue;
+        }
         const uint64_t starts = ~(leads << 1 | trail);
         // The first position that starts a character the block does not take.
         const uint64_t refused = stopped & starts;
