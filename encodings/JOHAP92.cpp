@@ -1,7 +1,6 @@
 #include "encodings/JOHAP92.h"
 
 #include <cerrno>
-#include <cstring>
 #include <iterator>
 #include <span>
 
@@ -112,16 +111,12 @@ int read_johap92_char(generic_iconv_state *st, const unsigned char *inbuf, size_
 
 int output_johap92_char(generic_iconv_state *st, uint32_t inc, unsigned char *outbuf,
                         size_t outbytesleft) {
-    // From the highest byte that is not zero down; the lowest always.
-    const size_t count = inc <= 0xFF ? 1 : inc <= 0xFFFF ? 2 : inc <= 0xFFFFFF ? 3 : 4;
+    const size_t count = inc_length(inc);
     if (count > outbytesleft) {
         st->status = E2BIG;
         return 0;
     }
-    unsigned char bytes[4];
-    for (size_t k = 0; k < count; ++k)
-        bytes[k] = static_cast<unsigned char>(inc >> (8 * (count - 1 - k)));
-    std::memcpy(outbuf, bytes, count);
+    put_inc(inc, count, outbuf);
     return static_cast<int>(count);
 }
 

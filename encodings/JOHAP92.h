@@ -14,6 +14,19 @@ int read_johap92_char(generic_iconv_state *st, const unsigned char *inbuf, size_
                       uint32_t *inc);
 int output_johap92_char(generic_iconv_state *st, uint32_t inc, unsigned char *outbuf,
                         size_t outbytesleft);
+
+// The bytes the writer puts for an inc: from the highest that is not zero
+// down, the lowest always. Inline, for the fast paths that write incs in
+// room known to hold them; always inlined, so that code built for one
+// instruction set never lends a copy to code built for another.
+[[gnu::always_inline]] inline size_t inc_length(uint32_t inc) noexcept {
+    return inc <= 0xFF ? 1 : inc <= 0xFFFF ? 2 : inc <= 0xFFFFFF ? 3 : 4;
+}
+[[gnu::always_inline]] inline void put_inc(uint32_t inc, size_t length,
+                                           unsigned char *out) noexcept {
+    for (size_t k = 0; k < length; ++k)
+        out[k] = static_cast<unsigned char>(inc >> (8 * (length - 1 - k)));
+}
 int johap92_inc_to_ucs4(uint32_t *ucs4, size_t *ucs4_len, uint32_t inc);
 int ucs4_to_johap92_inc(uint32_t *inc, const uint32_t *ucs4, size_t ucs4_len);
 

@@ -17,11 +17,13 @@ constexpr size_t hex_string_bytes = 12;  // "NI--" and two digits, per input byt
 constexpr size_t most_inc_bytes = 4;
 
 // Writes incs as the JOHAP92 writer does, into room known to hold them.
-size_t write_incs(generic_iconv_state *st, const uint32_t *incs, size_t count, unsigned char *out) {
+size_t write_incs(const uint32_t *incs, size_t count, unsigned char *out) {
     size_t produced = 0;
-    for (size_t k = 0; k < count; ++k)
-        produced += static_cast<size_t>(
-            johap92::output_johap92_char(st, incs[k], out + produced, most_inc_bytes));
+    for (size_t k = 0; k < count; ++k) {
+        const size_t length = johap92::inc_length(incs[k]);
+        johap92::put_inc(incs[k], length, out + produced);
+        produced += length;
+    }
     return produced;
 }
 
@@ -45,7 +47,7 @@ lacking_written write_engine_answer(generic_iconv_state *st, const run_request &
     uint32_t incs[run_engine_incs_room];
     const uint32_t ucs4 = load_le16(in);
     const size_t count = r.engine_incs(st, &ucs4, sizeof ucs4, in, unit_bytes, incs);
-    return {true, write_incs(st, incs, count, out)};
+    return {true, write_incs(incs, count, out)};
 }
 
 struct cursor {
@@ -147,7 +149,7 @@ lacking_written write_lacking(generic_iconv_state *st, const run_request &r,
             const size_t count = r.replacement_len / sizeof(uint32_t);
             if (room < most_inc_bytes * count)
                 break;
-            return {true, write_incs(st, r.replacement, count, out)};
+            return {true, write_incs(r.replacement, count, out)};
         }
         case non_identical_policy::hex:
             if (room < hex_string_bytes)

@@ -168,6 +168,26 @@ template <class V, bool with_stops>
     unsigned char *const out = r.out;
     const size_t units = r.inlen / unit_bytes, outlen = r.outlen;
     size_t i = 0, o = 0, replaced = 0;
+    const auto is_lacking = [](uint32_t unit) {
+        return johap92::code_of_unit(unit) == 0 && unit != 0;
+    };
+    // Units the target lacks from unit i on, written through the policy as
+    // long as they come; false where one is the loop's (none of it written).
+    const auto take_lacking = [&] {
+        do {
+            const unsigned char *const at = in + unit_bytes * i;
+            const uint32_t unit = load_le16(at);
+            if (!one_by_one || is_loop_unit(unit) || (with_stops && is_stop(stops, unit)))
+                return false;
+            const lacking_written w = write_lacking(st, r, at, out + o, outlen - o);
+            if (!w.written)
+                return false;
+            o += w.produced;
+            ++replaced;
+            ++i;
+        } while (i < units && is_lacking(load_le16(in + unit_bytes * i)));
+        return true;
+    };
     for (;;) {
         if (units - i < lanes)
             return {unit_bytes * i, o, replaced, run_stop::input_end};
@@ -207,6 +227,9 @@ template <class V, bool with_stops>
                 V::store_ascii(out + o, v);
                 i += used;
                 o += used;
+                // The unit after them, where the target lacks it, at once.
+                if (is_lacking(load_le16(in + unit_bytes * i)) && !take_lacking())
+                    return {unit_bytes * i, o, replaced, run_stop::unit};
                 continue;
             }
         }
@@ -220,17 +243,9 @@ template <class V, bool with_stops>
             used = lanes;
             if (replacement == 0) {
                 const uint32_t first = load_le16(p);
-                if (johap92::code_of_unit(first) == 0 && first != 0) [[unlikely]] {
-                    if (!one_by_one)
+                if (is_lacking(first)) [[unlikely]] {
+                    if (!take_lacking())
                         return {unit_bytes * i, o, replaced, run_stop::unit};
-                    if (is_loop_unit(first) || (with_stops && is_stop(stops, first)))
-                        return {unit_bytes * i, o, replaced, run_stop::unit};
-                    const lacking_written w = write_lacking(st, r, p, out + o, outlen - o);
-                    if (!w.written)
-                        return {unit_bytes * i, o, replaced, run_stop::unit};
-                    o += w.produced;
-                    ++replaced;
-                    ++i;
                     continue;
                 }
             }
