@@ -5,8 +5,9 @@
 // them 16-bit codes in order, and a few word permutes decode them as ASCII
 // or syllables; a block of two-byte characters only (a stretch of Hangul or
 // of symbols) needs no compress and decodes in place. Other two-byte
-// characters take a page lookup each. Compiled for AVX-512 (F, BW, VL,
-// VBMI, VBMI2) with BMI2 and only run where the processor has them.
+// characters take a page lookup each, two blocks' in one loop. Compiled for
+// AVX-512 (F, BW, VL, VBMI, VBMI2) with BMI2 and only run where the
+// processor has them.
 #include <immintrin.h>
 
 #include <array>
@@ -91,22 +92,40 @@ uint64_t stop_mask(__m512i x, const stop_bytes &stops) {
            _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(stops.byte[2])));
 }
 
-// After a block is stored: the units of the characters `others` (by index
-// among the block's characters, whose input positions are the bits of
-// `starts`: two-byte codes other than syllables) from the code pages, each
-// written over its place. Returns the index of the first without one, or -1.
-[[gnu::always_inline]] inline int write_others(const unsigned char *p, unsigned char *out,
-                                               uint64_t others, uint64_t starts) {
-    for (; others != 0; others &= others - 1) {
-        const int k = std::countr_zero(others);
-        const int at = std::countr_zero(_pdep_u64(uint64_t{1} << k, starts));
-        const uint32_t u = unit_of_code(p[at], p[at + 1]);
-        if (u == 0)
-            return k;
-        out[2 * k] = static_cast<unsigned char>(u);
-        out[2 * k + 1] = static_cast<unsigned char>(u >> 8);
+// A block stored whose other two-byte characters (symbols, Hanja, the
+// user-defined area: `others`, by index among the characters that start at
+// `keep`) are still to be written.
+struct waiting_block {
+    const unsigned char *p = nullptr;
+    size_t i = 0, o = 0;  // where it starts
+    uint64_t keep = 0, others = 0;
+};
+
+// The units of the other characters of `a` and then of `b` from the code
+// pages, each written over its place, in one loop: its end, which varies
+// with their number, is missed once for both blocks rather than once for
+// each. False where a code has none, with `cut` where it stands.
+[[gnu::always_inline]] inline bool write_others(const waiting_block &a, const waiting_block &b,
+                                                unsigned char *out, run_result &cut) {
+    uint64_t left_a = a.others, left_b = b.others;
+    while ((left_a | left_b) != 0) {
+        const bool in_a = left_a != 0;
+        const waiting_block &w = in_a ? a : b;
+        const uint64_t left = in_a ? left_a : left_b;
+        const unsigned k = static_cast<unsigned>(std::countr_zero(left));
+        const unsigned at =
+            static_cast<unsigned>(std::countr_zero(_pdep_u64(uint64_t{1} << k, w.keep)));
+        const uint32_t u = unit_of_code(w.p[at], w.p[at + 1]);
+        if (u == 0) {
+            cut = {w.i + at, w.o + 2 * size_t{k}, 0, run_stop::unit};
+            return false;
+        }
+        out[w.o + 2 * k] = static_cast<unsigned char>(u);
+        out[w.o + 2 * k + 1] = static_cast<unsigned char>(u >> 8);
+        left_a = in_a ? left & (left - 1) : left_a;
+        left_b = in_a ? left_b : left & (left - 1);
     }
-    return -1;
+    return true;
 }
 
 template <bool with_stops>
@@ -121,12 +140,19 @@ run_result convert(const run_request &r) {
     // that the block before ended with.
     size_t i = 0, o = 0;
     uint64_t trail = 0;
+    waiting_block waiting;
+    // Where the blocks stop, unless a code of the block still waiting has no
+    // unit, which stops them earlier.
+    const auto stop = [&](run_result at) {
+        run_result cut;
+        return write_others(waiting, waiting_block{}, out, cut) ? at : cut;
+    };
     for (;;) {
         // A block reads the byte after it, the trail of a lead at its end.
         if (inlen - i < bytes + 1)
-            return {i + trail, o, 0, run_stop::input_end};
+            return stop({i + trail, o, 0, run_stop::input_end});
         if (outlen - o < 2 * bytes)
-            return {i + trail, o, 0, run_stop::room};
+            return stop({i + trail, o, 0, run_stop::room});
         const unsigned char *p = in + i;
         const __m512i x = load(p);
         const uint64_t high = _mm512_movepi8_mask(x) & ~trail;
@@ -151,7 +177,7 @@ run_result convert(const run_request &r) {
                 const unsigned at = 2 * static_cast<unsigned>(std::countr_zero(others));
                 const uint32_t u = unit_of_code(p[at], p[at + 1]);
                 if (u == 0)
-                    return {i + at, o + at, 0, run_stop::unit};
+                    return stop({i + at, o + at, 0, run_stop::unit});
                 out[o + at] = static_cast<unsigned char>(u);
                 out[o + at + 1] = static_cast<unsigned char>(u >> 8);
             }
@@ -174,16 +200,24 @@ run_result convert(const run_request &r) {
                             decode(_mm512_permutex2var_epi8(trail_bytes, second_codes, lead_bytes),
                                    second_syllables));
         const uint64_t syllables = uint64_t{first_syllables} | uint64_t{second_syllables} << 32;
-        const uint64_t others = _mm512_movepi8_mask(lead_bytes) & ~syllables;
-        const int cut = write_others(p, out + o, others, keep);
-        if (cut >= 0)
-            return {i + static_cast<size_t>(std::countr_zero(_pdep_u64(uint64_t{1} << cut, keep))),
-                    o + 2 * static_cast<size_t>(cut), 0, run_stop::unit};
+        const waiting_block stored{p, i, o, keep, _mm512_movepi8_mask(lead_bytes) & ~syllables};
         o += 2 * static_cast<size_t>(std::popcount(keep));
-        if (refused != 0)
-            return {i + static_cast<size_t>(taken), o, 0, run_stop::unit};
+        if (refused != 0) {
+            run_result cut;
+            return write_others(waiting, stored, out, cut)
+                       ? run_result{i + static_cast<size_t>(taken), o, 0, run_stop::unit}
+                       : cut;
+        }
         i += bytes;
         trail = leads >> (bytes - 1);
+        // Two blocks' other characters at a time.
+        if (waiting.others == 0) {
+            waiting = stored;
+            continue;
+        }
+        if (run_result cut; !write_others(waiting, stored, out, cut))
+            return cut;
+        waiting.others = 0;
     }
 }
 
