@@ -65,13 +65,16 @@ inline run_result drive(generic_iconv_state *st, const run_request &r, run_conve
 // The same for a pair whose characters differ in length, whose blocks take
 // ASCII only: where a block holds anything else, `scalar_before` converts
 // the characters that start in the next `stretch` bytes (the last may reach
-// past them), and blocks go on after them.
+// past them), and blocks go on after them. Where the blocks took nothing,
+// the scalar level goes on for `stretch_after_none` bytes if that is set:
+// text the blocks leave character after character.
 using scalar_before_kernel = run_result (*)(generic_iconv_state *st, const run_request &r,
                                             size_t end);
 
 inline run_result drive_ascii_blocks(generic_iconv_state *st, const run_request &r,
                                      run_converter blocks, run_converter scalar,
-                                     scalar_before_kernel scalar_before, size_t stretch) {
+                                     scalar_before_kernel scalar_before, size_t stretch,
+                                     size_t stretch_after_none = 0) {
     run_result total{0, 0, 0, run_stop::input_end};
     for (;;) {
         const run_result b = blocks(st, rest_of(r, total));
@@ -81,7 +84,10 @@ inline run_result drive_ascii_blocks(generic_iconv_state *st, const run_request 
             add(total, scalar(st, tail));
             return total;
         }
-        const run_result s = scalar_before(st, tail, stretch);
+        const size_t end = b.consumed == 0 && stretch_after_none != 0
+                               ? std::min(stretch_after_none, tail.inlen)
+                               : stretch;
+        const run_result s = scalar_before(st, tail, end);
         add(total, s);
         if (s.why != run_stop::input_end || total.consumed == r.inlen)
             return total;

@@ -1,5 +1,6 @@
 // Picks the widest kernel that the build allows and the processor has. The
-// blocks take ASCII, the scalar level what lies between (fastpath/driver.h).
+// windows take ASCII and three-byte characters, the scalar level what lies
+// between (fastpath/driver.h).
 #include "fastpath/driver.h"
 
 #include "fastpath/cpu_features.h"
@@ -13,14 +14,14 @@ namespace {
 
 // Shorter input is not worth asking what the processor has.
 constexpr size_t short_input = 64;
-// Blocks the scalar level goes on for once it has taken over: text that
-// leaves the blocks seldom gives them a whole block again at once.
-constexpr size_t scalar_stretch = 16;
+// The scalar level takes one window where the windows stop, since a
+// character they leave is mostly alone among ones they take; and longer
+// where they took nothing, as in text of symbols and Hanja.
+constexpr size_t scalar_stretch = 256;
 
-run_result drive_blocks(generic_iconv_state *st, const run_request &r, run_converter blocks,
-                        size_t block_bytes) {
-    return drive_ascii_blocks(st, r, blocks, convert_scalar, convert_scalar_before,
-                              scalar_stretch * block_bytes);
+run_result drive_blocks(generic_iconv_state *st, const run_request &r, run_converter blocks) {
+    return drive_ascii_blocks(st, r, blocks, convert_scalar, convert_scalar_before, window_bytes,
+                              scalar_stretch);
 }
 
 }  // namespace
@@ -32,9 +33,9 @@ run_result pair::convert(generic_iconv_state *st, const run_request &r) {
     if (max != level::scalar && r.inlen >= short_input) {
         const cpu_features &cpu = this_cpu();
         if (allows(max, level::avx2) && cpu.avx2)
-            return drive_blocks(st, r, convert_blocks_avx2, avx2_block_bytes);
+            return drive_blocks(st, r, convert_blocks_avx2);
         if (cpu.ssse3)
-            return drive_blocks(st, r, convert_blocks_ssse3, ssse3_block_bytes);
+            return drive_blocks(st, r, convert_blocks_ssse3);
     }
 #endif
     return convert_scalar(st, r);

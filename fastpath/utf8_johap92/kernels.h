@@ -1,5 +1,6 @@
 // The kernels of the UTF-8 to JOHAP92 fast path. The scalar level takes
-// every character it can; the vector levels take whole blocks of ASCII (see
+// every character it can; the vector levels take windows of ASCII and
+// three-byte characters (see
 // fastpath/driver.h for how they are put together).
 #pragma once
 
@@ -18,6 +19,8 @@ run_result convert_scalar_before(generic_iconv_state *st, const run_request &r, 
 #if defined(__x86_64__)
 inline constexpr size_t ssse3_block_bytes = 16;
 inline constexpr size_t avx2_block_bytes = 32;
+// The input one window of the vector levels looks at.
+inline constexpr size_t window_bytes = 16;
 run_result convert_blocks_ssse3(generic_iconv_state *st, const run_request &r);
 run_result convert_blocks_avx2(generic_iconv_state *st, const run_request &r);
 #endif

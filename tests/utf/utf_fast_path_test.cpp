@@ -225,6 +225,21 @@ TEST(UtfFastPath, MatchesTheCharacterLoopOnRandomCallSequences) {
     }
 }
 
+// One call on a fresh conversion of each copy, all as the loop's.
+::testing::AssertionResult every_level_converts_alike(const copies &c, const bytes &input,
+                                                      size_t room, uint32_t word) {
+    std::vector<call_result> got;
+    for (const loaded_module &m : c.levels) {
+        conversion s(m, word);
+        got.push_back(convert(s.m, s.cd, input, room));
+    }
+    for (size_t k = 1; k < got.size(); ++k)
+        if (!same(got[0], got[k]))
+            return ::testing::AssertionFailure()
+                   << level_dirs()[k] << ": " << describe(got[k]) << "\nloop " << describe(got[0]);
+    return ::testing::AssertionSuccess();
+}
+
 // Every character of the pool and every ill-formed piece inside a run of
 // ASCII or Hangul, at rooms around its output.
 TEST(UtfFastPath, MatchesTheCharacterLoopForEveryCharacterAtEveryRoom) {
@@ -253,17 +268,63 @@ TEST(UtfFastPath, MatchesTheCharacterLoopForEveryCharacterAtEveryRoom) {
                     append(input, around, p.source);
                 for (const uint32_t word :
                      {0u, uint32_t{ICV_NON_ID_REPLACE_HEX | ICV_ILLEGAL_DISCARD}}) {
-                    for (size_t room = before - 2; room <= before + 30; ++room) {
-                        std::vector<call_result> got;
-                        for (const loaded_module &m : c.levels) {
-                            conversion s(m, word);
-                            got.push_back(convert(s.m, s.cd, input, room));
-                        }
-                        for (size_t k = 1; k < got.size(); ++k)
-                            ASSERT_TRUE(same(got[0], got[k]))
-                                << p.module << " room " << room << " " << level_dirs()[k] << ": "
-                                << describe(got[k]) << "\nloop " << describe(got[0]);
-                    }
+                    for (size_t room = before - 2; room <= before + 30; ++room)
+                        ASSERT_TRUE(every_level_converts_alike(c, input, room, word))
+                            << p.module << " room " << room;
+                }
+            }
+        }
+    }
+}
+
+// Korean prose: words of ASCII or Hangul a few characters long, with now
+// and then a table character, another class from the pool or an ill-formed
+// piece, so that every kind of character stands at every place of a block
+// and across block ends. Converted from each of the first 40 bytes, whole
+// and with the room cut short, both with and without a policy for what
+// JOHAP92 lacks.
+bytes korean_prose(form f, unsigned seed) {
+    generator gen(seed);
+    constexpr uint32_t table_characters[] = {0x4E00, 0x9FA5, 0x3000, 0x3131, 0x00B7,
+                                             0x2500, 0x3400, 0xFF5E, 0xF700, 0x00A1};
+    bytes b;
+    while (b.size() < 600) {
+        const bool hangul = gen.below(2) == 0;
+        for (size_t k = 2 + gen.below(6); k > 0; --k) {
+            const size_t kind = gen.below(40);
+            if (kind == 0) {
+                append(b, pool[gen.below(std::size(pool))], f);
+            } else if (kind == 1 && f != form::johap92) {
+                const bytes &p = illegal_pieces(f)[gen.below(illegal_pieces(f).size())];
+                b.insert(b.end(), p.begin(), p.end());
+            } else if (kind <= 4) {
+                append(b, table_characters[gen.below(std::size(table_characters))], f);
+            } else {
+                append(b,
+                       hangul ? 0xAC00 + static_cast<uint32_t>(gen.below(11172))
+                              : 'a' + static_cast<uint32_t>(gen.below(26)),
+                       f);
+            }
+        }
+        append(b, gen.below(8) == 0 ? '.' : ' ', f);
+    }
+    return b;
+}
+
+TEST(UtfFastPath, MatchesTheCharacterLoopOnKoreanProseFromEveryStart) {
+    for (const pair_copies &p : pairs) {
+        if (p.source == form::utf16)
+            continue;  // its mark makes every start but the first another text
+        const copies c(p);
+        for (unsigned seed = 1; seed <= 20; ++seed) {
+            const bytes text = korean_prose(p.source, seed);
+            for (size_t start = 0; start < 40; ++start) {
+                const bytes input(text.begin() + static_cast<long>(start), text.end());
+                for (const uint32_t word : {0u, uint32_t{ICV_NON_ID_REPLACE_HEX}}) {
+                    for (const size_t room : {input.size() * 3, input.size() / 2 + start})
+                        ASSERT_TRUE(every_level_converts_alike(c, input, room, word))
+                            << p.module << " seed " << seed << " start " << start << " room "
+                            << room;
                 }
             }
         }
