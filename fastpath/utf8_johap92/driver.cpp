@@ -32,6 +32,8 @@ run_result pair::convert(generic_iconv_state *st, const run_request &r) {
 #if defined(__x86_64__)
     if (max != level::scalar && r.inlen >= short_input) {
         const cpu_features &cpu = this_cpu();
+        if (allows(max, level::avx512) && cpu.avx512)
+            return drive_blocks(st, r, convert_blocks_avx512);
         if (allows(max, level::avx2) && cpu.avx2)
             return drive_blocks(st, r, convert_blocks_avx2);
         if (cpu.ssse3)

@@ -23,6 +23,7 @@ inline constexpr size_t avx2_block_bytes = 32;
 inline constexpr size_t window_bytes = 16;
 run_result convert_blocks_ssse3(generic_iconv_state *st, const run_request &r);
 run_result convert_blocks_avx2(generic_iconv_state *st, const run_request &r);
+run_result convert_blocks_avx512(generic_iconv_state *st, const run_request &r);
 #endif
 
 // The stop incs that can stand as one byte of input: ASCII (and NUL). Every

@@ -32,6 +32,7 @@
 
 #include <tmmintrin.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -201,26 +202,25 @@ template <class V>
 }
 
 // Writes the codes of the table characters whose first continuation stands
-// before byte `limit`, the window at `in` and its output at `out`; the lead
-// of the first it cannot take (-1: the window before's last byte), or
-// `limit`. A code begun at byte 15 ends in the next window's output, whose
-// low code bytes `low` it goes into.
+// before byte `limit` (bit k of `table` for byte k), the window at `in`, its
+// output at `out` and `output_before(k)` the output of the bytes before
+// byte k; the lead of the first it cannot take (-1: the window before's
+// last byte), or `limit`. A code whose second byte falls into the next
+// window is the caller's to carry over.
+template <class Bits, class OutputBefore>
 [[gnu::always_inline]] inline int write_table_characters(const unsigned char *in,
-                                                         unsigned char *out, unsigned keep,
-                                                         unsigned table, unsigned limit,
-                                                         __m128i &low) {
-    const bool ends_in_next = table >> 15 & 1;
+                                                         unsigned char *out, Bits table,
+                                                         unsigned limit,
+                                                         OutputBefore output_before) {
     for (; table != 0; table &= table - 1) {
-        const unsigned at = static_cast<unsigned>(__builtin_ctz(table));
+        const auto at = static_cast<unsigned>(std::countr_zero(table));
         if (at >= limit)
             break;
         const uint32_t code = table_code(in + at - 1);
         if (code == 0)
             return static_cast<int>(at) - 1;
-        write_code(out + kept_before(keep, at), code);
+        write_code(out + output_before(at), code);
     }
-    if (ends_in_next)
-        low = _mm_insert_epi16(low, static_cast<int>(table_code(in + 14) << 8), 7);
     return static_cast<int>(limit);
 }
 
@@ -270,9 +270,12 @@ run_result convert_syllable_windows(const run_request &r, const stop_bytes &stop
                              : c.misfit == 0 ? 16
                                              : static_cast<unsigned>(__builtin_ctz(c.misfit));
         // Table characters are few in Korean text: most windows take no call.
-        const int taken =
-            w.table == 0 ? static_cast<int>(fit)
-                         : write_table_characters(in + i, out + o, w.keep, w.table, fit, w.low);
+        const int taken = w.table == 0 ? static_cast<int>(fit)
+                                       : write_table_characters(
+                                             in + i, out + o, w.table, fit,
+                                             [&](unsigned at) { return kept_before(w.keep, at); });
+        if (w.table >> 15 & 1)
+            w.low = _mm_insert_epi16(w.low, static_cast<int>(table_code(in + i + 14) << 8), 7);
         if (taken == 16) {
             o += produced;
             i += window_bytes;
