@@ -23,6 +23,10 @@ run_result pair::convert(generic_iconv_state *st, const run_request &r) {
 #if defined(__x86_64__)
     if (max != level::scalar && r.inlen >= short_input && !johap92_ucs2le::stop_bytes_of(r).wide) {
         const cpu_features &cpu = this_cpu();
+        if (allows(max, level::avx512) && cpu.avx512)
+            return drive_ascii_blocks(st, r, convert_blocks_avx512, convert_scalar,
+                                      convert_scalar_before,
+                                      scalar_stretch * johap92_ucs2le::avx2_block_bytes);
         if (allows(max, level::avx2) && cpu.avx2)
             return drive_ascii_blocks(st, r, convert_blocks_avx2, convert_scalar,
                                       convert_scalar_before,

@@ -16,6 +16,7 @@ run_result convert_scalar_before(generic_iconv_state *st, const run_request &r, 
 #if defined(__x86_64__)
 run_result convert_blocks_ssse3(generic_iconv_state *st, const run_request &r);
 run_result convert_blocks_avx2(generic_iconv_state *st, const run_request &r);
+run_result convert_blocks_avx512(generic_iconv_state *st, const run_request &r);
 #endif
 
 }  // namespace icv::fastpath::johap92_utf8

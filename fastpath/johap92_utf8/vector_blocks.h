@@ -25,6 +25,8 @@ inline constexpr size_t chunk_bytes = 256;
 // bytes of UTF-8, is less), and what one store of the encoder writes.
 inline constexpr size_t utf8_per_input_byte = 3;
 inline constexpr size_t store_bytes = 32;
+// The same for sixteen units at a time in 512-bit registers.
+inline constexpr size_t wide_store_bytes = 64;
 
 // The units in the 32-bit lanes of `x`, written at `out`; the bytes written.
 template <class V>
@@ -48,8 +50,8 @@ template <class V>
 // `count` units at `units` as UTF-8 at `out`, which has room for three
 // bytes each and one store more; the bytes written.
 template <class V>
-[[gnu::always_inline]] inline size_t encode_units(const unsigned char *units, size_t count,
-                                                  unsigned char *out) {
+[[gnu::always_inline]] inline size_t encode_units_by_eight(const unsigned char *units, size_t count,
+                                                           unsigned char *out) {
     size_t o = 0, k = 0;
     for (; count - k >= 8; k += 8) {
         // No branch on ASCII: in mixed text it would seldom be foretold.
@@ -77,6 +79,20 @@ template <class V>
     return o;
 }
 
+// The same sixteen at a time, the last few too, under a mask.
+template <class V>
+[[gnu::always_inline]] inline size_t encode_units(const unsigned char *units, size_t count,
+                                                  unsigned char *out) {
+    if constexpr (V::lanes32 == 16) {
+        size_t o = 0;
+        for (size_t k = 0; k < count; k += 16)
+            o += V::encode_sixteen(units + 2 * k, std::min<size_t>(count - k, 16), out + o);
+        return o;
+    } else {
+        return encode_units_by_eight<V>(units, count, out);
+    }
+}
+
 // `decode` is the JOHAP92 to UCS-2LE block kernel of the same instruction set.
 template <class V>
 run_result convert_blocks(generic_iconv_state *st, const run_request &r, run_converter decode) {
@@ -84,12 +100,12 @@ run_result convert_blocks(generic_iconv_state *st, const run_request &r, run_con
     size_t i = 0, o = 0;
     for (;;) {
         const size_t room = r.outlen - o;
-        if (room < store_bytes + utf8_per_input_byte * 32)
+        constexpr size_t stored = V::lanes32 == 16 ? wide_store_bytes : store_bytes;
+        if (room < stored + utf8_per_input_byte * 32)
             return {i, o, 0, run_stop::room};
         run_request part = r;
         part.in += i;
-        part.inlen =
-            std::min({r.inlen - i, chunk_bytes, (room - store_bytes) / utf8_per_input_byte});
+        part.inlen = std::min({r.inlen - i, chunk_bytes, (room - stored) / utf8_per_input_byte});
         part.out = units;
         part.outlen = sizeof units;
         const run_result d = decode(st, part);
