@@ -12,6 +12,7 @@
 
 #include <array>
 #include <bit>
+#include <cstring>
 
 #include "fastpath/johap92_ucs2le/vector_blocks.h"
 
@@ -120,8 +121,9 @@ struct waiting_block {
             cut = {w.i + at, w.o + 2 * size_t{k}, 0, run_stop::unit};
             return false;
         }
-        out[w.o + 2 * k] = static_cast<unsigned char>(u);
-        out[w.o + 2 * k + 1] = static_cast<unsigned char>(u >> 8);
+        // One store: x86 is little-endian.
+        const uint16_t unit = static_cast<uint16_t>(u);
+        std::memcpy(out + w.o + 2 * k, &unit, sizeof unit);
         left_a = in_a ? left & (left - 1) : left_a;
         left_b = in_a ? left_b : left & (left - 1);
     }
@@ -178,8 +180,8 @@ run_result convert(const run_request &r) {
                 const uint32_t u = unit_of_code(p[at], p[at + 1]);
                 if (u == 0)
                     return stop({i + at, o + at, 0, run_stop::unit});
-                out[o + at] = static_cast<unsigned char>(u);
-                out[o + at + 1] = static_cast<unsigned char>(u >> 8);
+                const uint16_t unit = static_cast<uint16_t>(u);
+                std::memcpy(out + o + at, &unit, sizeof unit);
             }
             i += bytes;
             o += bytes;
