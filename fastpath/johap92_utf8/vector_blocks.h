@@ -21,6 +21,9 @@
 namespace icv::fastpath::johap92_utf8 {
 
 inline constexpr size_t chunk_bytes = 256;
+// For the 512-bit kernel: eight of its blocks, each of which reads one byte
+// past itself.
+inline constexpr size_t wide_chunk_bytes = 8 * 64 + 1;
 // The most bytes of UTF-8 one input byte can make (a two-byte code, three
 // bytes of UTF-8, is less), and what one store of the encoder writes.
 inline constexpr size_t utf8_per_input_byte = 3;
@@ -96,7 +99,8 @@ template <class V>
 // `decode` is the JOHAP92 to UCS-2LE block kernel of the same instruction set.
 template <class V>
 run_result convert_blocks(generic_iconv_state *st, const run_request &r, run_converter decode) {
-    alignas(16) unsigned char units[2 * chunk_bytes];
+    constexpr size_t chunk = V::lanes32 == 16 ? wide_chunk_bytes : chunk_bytes;
+    alignas(16) unsigned char units[2 * chunk];
     size_t i = 0, o = 0;
     for (;;) {
         const size_t room = r.outlen - o;
@@ -105,7 +109,7 @@ run_result convert_blocks(generic_iconv_state *st, const run_request &r, run_con
             return {i, o, 0, run_stop::room};
         run_request part = r;
         part.in += i;
-        part.inlen = std::min({r.inlen - i, chunk_bytes, (room - stored) / utf8_per_input_byte});
+        part.inlen = std::min({r.inlen - i, chunk, (room - stored) / utf8_per_input_byte});
         part.out = units;
         part.outlen = sizeof units;
         const run_result d = decode(st, part);
