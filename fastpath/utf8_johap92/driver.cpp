@@ -16,8 +16,9 @@ namespace {
 constexpr size_t short_input = 64;
 // The scalar level takes one window where the windows stop, since a
 // character they leave is mostly alone among ones they take; and longer
-// where they took nothing, as in text of symbols and Hanja.
-constexpr size_t scalar_stretch = 256;
+// where they took nothing, as in text of symbols and Hanja, so that the
+// window they tried in vain costs little.
+constexpr size_t scalar_stretch = 1024;
 
 run_result drive_blocks(generic_iconv_state *st, const run_request &r, run_converter blocks) {
     return drive_ascii_blocks(st, r, blocks, convert_scalar, convert_scalar_before, window_bytes,
