@@ -87,6 +87,47 @@ __m512i decode(__m512i code, __mmask32 &syllable) {
                                  _mm512_add_epi16(initial, vowel), final);
 }
 
+// The units of a block's other two-byte characters (symbols, Hanja, the
+// user-defined area) from the code pages, by a fixed number of lookups, put
+// in their lanes of `first` and `second` (`others` marks them, by index
+// among the characters, and `at` by the place of their lead bytes): no loop
+// whose end varies from block to block. False where there are more or one
+// has no unit, for the caller to write them one by one. Three lookups take
+// nine blocks in ten of mixed text, where a few percent are such characters.
+constexpr unsigned lookups = 3;
+
+[[gnu::always_inline]] inline bool look_up_others(const unsigned char *p, uint64_t others,
+                                                  uint64_t at, __m512i &first, __m512i &second) {
+    const unsigned count = static_cast<unsigned>(std::popcount(others));
+    if (count > lookups)
+        return false;
+    uint64_t units = 0;
+    for (unsigned j = 0; j < lookups; ++j) {
+        // Past the last, a lookup of the first entry, unused: always cached.
+        const unsigned lead_at = static_cast<unsigned>(std::countr_zero(at | uint64_t{1} << 63));
+        uint16_t pair;
+        std::memcpy(&pair, p + lead_at, sizeof pair);
+        // A mask, not a choice: a branch here would be missed as often as taken.
+        const unsigned index =
+            std::rotl(pair, 8) & 0x7FFFu & (0u - static_cast<unsigned>(j < count));
+        at &= at - 1;
+        units |= uint64_t{(&johap92::code_pages[0][0])[index]} << (16 * j);
+    }
+    const __m128i found = _mm_cvtsi64_si128(static_cast<long long>(units));
+    const auto active = static_cast<__mmask8>(_bzhi_u32(0x7, count));
+    if (_mm_mask_cmpeq_epi16_mask(active, found, _mm_setzero_si128()) != 0)
+        return false;
+    const unsigned in_first = static_cast<unsigned>(std::popcount(static_cast<uint32_t>(others)));
+    // Two shifts: all may be in the first half.
+    const uint64_t rest = units >> (8 * in_first) >> (8 * in_first);
+    first = _mm512_mask_expand_epi16(first, static_cast<__mmask32>(others),
+                                     _mm512_zextsi128_si512(found));
+    second = _mm512_mask_expand_epi16(
+        second, static_cast<__mmask32>(others >> 32),
+        _mm512_zextsi128_si512(_mm_cvtsi64_si128(static_cast<long long>(rest))));
+    return true;
+}
+
 uint64_t stop_mask(__m512i x, const stop_bytes &stops) {
     return _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(stops.byte[0]))) |
            _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(stops.byte[1]))) |
@@ -130,7 +171,14 @@ struct waiting_block {
     return true;
 }
 
-template <bool with_stops>
+// Long calls look the other characters up a fixed number a block: over
+// text that the branch predictor has not seen, the end of the loop that
+// writes them one by one is missed about once a block pair. Shorter calls
+// keep that loop, which costs less where its ends are predicted, as when a
+// short text is converted again and again.
+constexpr size_t fixed_lookups_from = size_t{1} << 20;
+
+template <bool with_stops, bool fixed_lookups>
 run_result convert(const run_request &r) {
     const stop_bytes stops = stop_bytes_of(r);
     const unsigned char *const in = r.in;
@@ -195,14 +243,17 @@ run_result convert(const run_request &r) {
         const __m512i lead_bytes = _mm512_maskz_compress_epi8(keep, x);
         const __m512i trail_bytes = _mm512_maskz_compress_epi8(keep, load(p + 1));
         __mmask32 first_syllables, second_syllables;
-        _mm512_storeu_si512(out + o,
-                            decode(_mm512_permutex2var_epi8(trail_bytes, first_codes, lead_bytes),
-                                   first_syllables));
-        _mm512_storeu_si512(out + o + 64,
-                            decode(_mm512_permutex2var_epi8(trail_bytes, second_codes, lead_bytes),
-                                   second_syllables));
+        __m512i first =
+            decode(_mm512_permutex2var_epi8(trail_bytes, first_codes, lead_bytes), first_syllables);
+        __m512i second = decode(_mm512_permutex2var_epi8(trail_bytes, second_codes, lead_bytes),
+                                second_syllables);
         const uint64_t syllables = uint64_t{first_syllables} | uint64_t{second_syllables} << 32;
-        const waiting_block stored{p, i, o, keep, _mm512_movepi8_mask(lead_bytes) & ~syllables};
+        waiting_block stored{p, i, o, keep, _mm512_movepi8_mask(lead_bytes) & ~syllables};
+        if constexpr (fixed_lookups)
+            if (look_up_others(p, stored.others, _pdep_u64(stored.others, keep), first, second))
+                stored.others = 0;
+        _mm512_storeu_si512(out + o, first);
+        _mm512_storeu_si512(out + o + 64, second);
         o += 2 * static_cast<size_t>(std::popcount(keep));
         if (refused != 0) {
             run_result cut;
@@ -226,7 +277,10 @@ run_result convert(const run_request &r) {
 }  // namespace
 
 run_result convert_blocks_avx512(generic_iconv_state *, const run_request &r) {
-    return stop_bytes_of(r).any ? convert<true>(r) : convert<false>(r);
+    const bool stops = stop_bytes_of(r).any;
+    if (r.inlen >= fixed_lookups_from)
+        return stops ? convert<true, true>(r) : convert<false, true>(r);
+    return stops ? convert<true, false>(r) : convert<false, false>(r);
 }
 
 }  // namespace icv::fastpath::johap92_ucs2le

@@ -234,4 +234,40 @@ TEST(ReverseFastPath, MatchesTheCharacterLoopInOneShotCalls) {
     }
 }
 
+// Calls of a megabyte and more look symbols and Hanja up differently: text
+// like mixed Korean prose, a few percent of them, with one odd sequence from
+// the pool somewhere, at a full room and at one that ends inside a block.
+TEST(ReverseFastPath, MatchesTheCharacterLoopInLongCalls) {
+    const bytes others[] = {two(0xD9, 0xAE), two(0xD9, 0xE6), two(0xDA, 0xA1), two(0xF1, 0x79),
+                            two(0xE0, 0x31), two(0xDE, 0xF1), two(0xF9, 0xFE)};
+    const int flags[] = {0, ICV_ILLEGAL_DISCARD, ICV_ILLEGAL_REPLACE_HEX};
+    generator gen(11);
+    for (int i = 0; i < 12; ++i) {
+        bytes input;
+        const size_t odd_at = gen.below(1300000);
+        while (input.size() < 1300000) {
+            if (input.size() >= odd_at && input.size() < odd_at + 2) {
+                const bytes &s = sequence_pool()[gen.below(sequence_pool().size())];
+                input.insert(input.end(), s.begin(), s.end());
+            }
+            const size_t pick = gen.below(100);
+            if (pick < 5) {
+                const bytes &s = others[gen.below(std::size(others))];
+                input.insert(input.end(), s.begin(), s.end());
+            } else if (pick < 55) {
+                gen.add_syllable(input);
+            } else {
+                input.push_back(pick < 65 ? ' ' : static_cast<unsigned char>('a' + gen.below(26)));
+            }
+        }
+        const size_t room = i % 2 ? 2 * input.size() + 16 : gen.below(2 * input.size());
+        const int flag = flags[static_cast<size_t>(i) % std::size(flags)];
+        const call_result expected = convert_in_one_call(copies().reference, input, room, flag);
+        for (const level_copy &l : copies().levels()) {
+            const call_result got = convert_in_one_call(*l.module, input, room, flag);
+            ASSERT_TRUE(same(expected, got)) << "case " << i << " " << l.level;
+        }
+    }
+}
+
 }  // namespace
