@@ -96,23 +96,22 @@ __m512i decode(__m512i code, __mmask32 &syllable) {
 // nine blocks in ten of mixed text, where a few percent are such characters.
 constexpr unsigned lookups = 3;
 
-[[gnu::always_inline]] inline bool look_up_others(const unsigned char *p, uint64_t others,
-                                                  uint64_t at, __m512i &first, __m512i &second) {
+[[gnu::always_inline]] inline bool look_up_others(__m512i lead_bytes, __m512i trail_bytes,
+                                                  uint64_t others, __m512i &first,
+                                                  __m512i &second) {
     const unsigned count = static_cast<unsigned>(std::popcount(others));
     if (count > lookups)
         return false;
+    // Their codes, lead byte high, in the words of one 64-bit value; past
+    // the last, code 0x8000's entry (always cached), unused.
+    const __m512i codes = _mm512_unpacklo_epi8(_mm512_maskz_compress_epi8(others, trail_bytes),
+                                               _mm512_maskz_compress_epi8(others, lead_bytes));
+    const uint64_t entries = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm512_mask_extracti32x4_epi32(
+                                 _mm_setzero_si128(), 0xF, codes, 0))) &
+                             0x7FFF7FFF7FFF7FFF;
     uint64_t units = 0;
-    for (unsigned j = 0; j < lookups; ++j) {
-        // Past the last, a lookup of the first entry, unused: always cached.
-        const unsigned lead_at = static_cast<unsigned>(std::countr_zero(at | uint64_t{1} << 63));
-        uint16_t pair;
-        std::memcpy(&pair, p + lead_at, sizeof pair);
-        // A mask, not a choice: a branch here would be missed as often as taken.
-        const unsigned index =
-            std::rotl(pair, 8) & 0x7FFFu & (0u - static_cast<unsigned>(j < count));
-        at &= at - 1;
-        units |= uint64_t{(&johap92::code_pages[0][0])[index]} << (16 * j);
-    }
+    for (unsigned j = 0; j < lookups; ++j)
+        units |= uint64_t{(&johap92::code_pages[0][0])[entries >> (16 * j) & 0xFFFF]} << (16 * j);
     const __m128i found = _mm_cvtsi64_si128(static_cast<long long>(units));
     const auto active = static_cast<__mmask8>(_bzhi_u32(0x7, count));
     if (_mm_mask_cmpeq_epi16_mask(active, found, _mm_setzero_si128()) != 0)
@@ -250,7 +249,7 @@ run_result convert(const run_request &r) {
         const uint64_t syllables = uint64_t{first_syllables} | uint64_t{second_syllables} << 32;
         waiting_block stored{p, i, o, keep, _mm512_movepi8_mask(lead_bytes) & ~syllables};
         if constexpr (fixed_lookups)
-            if (look_up_others(p, stored.others, _pdep_u64(stored.others, keep), first, second))
+            if (look_up_others(lead_bytes, trail_bytes, stored.others, first, second))
                 stored.others = 0;
         _mm512_storeu_si512(out + o, first);
         _mm512_storeu_si512(out + o + 64, second);
