@@ -63,7 +63,7 @@ constexpr pack_table make_pack_table() {
 
 inline constexpr pack_table packing = make_pack_table();
 
-// The syllable arithmetic's constants, sixteen lanes each. Defined in
+// The syllable arithmetic's constants, 32 lanes each (the widest kernel's). Defined in
 // block_tables.cpp, where the kernels cannot see their values: the kernels
 // then take them as operands in memory, where the compiler would build
 // each in a register inside the loop.
@@ -85,7 +85,7 @@ enum class syllable_constant : uint8_t {
 };
 
 struct constant_lanes {
-    alignas(32) uint16_t lane[16];
+    alignas(64) uint16_t lane[32];
 };
 
 struct syllable_constant_table {

@@ -20,6 +20,10 @@ run_result pair::convert(generic_iconv_state *st, const run_request &r) {
 #if defined(__x86_64__)
     if (max != level::scalar && r.inlen >= short_input) {
         const cpu_features &cpu = this_cpu();
+        // Input shorter than its block goes to the AVX2 kernel, which takes it.
+        if (allows(max, level::avx512) && cpu.avx512 && r.inlen >= avx512_block_units * unit_bytes)
+            return drive(st, r, convert_blocks_avx512, convert_scalar,
+                         avx512_block_units * unit_bytes, unit_bytes);
         if (allows(max, level::avx2) && cpu.avx2)
             return drive(st, r, convert_blocks_avx2, convert_scalar, avx2_block_units * unit_bytes,
                          unit_bytes);

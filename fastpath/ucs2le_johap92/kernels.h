@@ -17,8 +17,10 @@ run_result convert_scalar(generic_iconv_state *st, const run_request &r);
 #if defined(__x86_64__)
 inline constexpr size_t ssse3_block_units = 8;
 inline constexpr size_t avx2_block_units = 16;
+inline constexpr size_t avx512_block_units = 32;
 run_result convert_blocks_ssse3(generic_iconv_state *st, const run_request &r);
 run_result convert_blocks_avx2(generic_iconv_state *st, const run_request &r);
+run_result convert_blocks_avx512(generic_iconv_state *st, const run_request &r);
 #endif
 
 // The stop incs as units. An inc beyond 16 bits never matches a unit and

@@ -1,7 +1,8 @@
 // The block algorithm of the vector kernels, written once over the vector
 // type V: V::lanes units per block, ASCII and Hangul syllables by arithmetic
-// on all lanes at once, blocks with other characters by a table lookup per
-// lane, and the 1- and 2-byte results packed with one shuffle per 128 bits.
+// on all lanes at once, other characters by a table lookup each, and the 1-
+// and 2-byte results packed as V::store_packed does it (one shuffle per 128
+// bits, or one byte compress).
 //
 // Included only by the kernel of each instruction set, which is compiled for
 // it; everything here depends on V, so that no function compiled for one
@@ -10,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "encodings/johap92_unit_codes.h"
 #include "fastpath/ucs2le_johap92/block_tables.h"
@@ -21,12 +23,18 @@ namespace icv::fastpath::ucs2le_johap92 {
 // What reads the same at every width, on the compiler's own vector types:
 // a kernel derives its vector type D from this with its register type, and
 // adds the loads, stores and the few instructions that differ (byte_mask,
-// saturating_sub, mul_high) and the signed register type (signed_reg).
+// saturating_sub, mul_high), the signed register type (signed_reg), and
+// whether a block looks up only the lanes that need it (sparse_lookups; then
+// all_table_codes too).
 template <class D, class Reg, size_t Lanes>
 struct vector_ops {
     using reg = Reg;
     static constexpr size_t lanes = Lanes;
-    static constexpr unsigned all_bytes = Lanes == 16 ? ~0u : (1u << (2 * Lanes)) - 1;
+    // Byte masks: bit k for byte k of the register.
+    static constexpr uint64_t all_bytes =
+        2 * Lanes == 64 ? ~uint64_t{0} : (uint64_t{1} << (2 * Lanes)) - 1;
+    // Bit 2k of each lane k.
+    static constexpr uint64_t lane_bits = all_bytes & 0x5555'5555'5555'5555;
 
     static reg splat(uint16_t x) { return reg{} + x; }
     static reg add(reg a, reg b) { return a + b; }
@@ -54,15 +62,15 @@ struct vector_ops {
     static bool any(reg mask) { return D::byte_mask(mask) != 0; }
     // Set lanes before the first clear one.
     static size_t leading_lanes(reg mask) {
-        const unsigned clear = ~D::byte_mask(mask) & all_bytes;
-        return clear == 0 ? lanes : static_cast<size_t>(__builtin_ctz(clear)) / 2;
+        const uint64_t clear = ~uint64_t{D::byte_mask(mask)} & all_bytes;
+        return clear == 0 ? lanes : static_cast<size_t>(__builtin_ctzll(clear)) / 2;
     }
     // Set lanes among the first `used`.
     static size_t count_lanes(reg mask, size_t used) {
-        unsigned bits = D::byte_mask(mask);
+        uint64_t bits = D::byte_mask(mask);
         if (used < lanes)
-            bits &= (1u << (2 * used)) - 1;
-        return static_cast<size_t>(__builtin_popcount(bits)) / 2;
+            bits &= (uint64_t{1} << (2 * used)) - 1;
+        return static_cast<size_t>(__builtin_popcountll(bits)) / 2;
     }
 };
 
@@ -89,7 +97,7 @@ typename V::reg swap_bytes(typename V::reg x) {
     return V::bit_or(V::template shift_left<8>(x), V::template shift_right<8>(x));
 }
 
-// Codes of syllable lanes (offsets from U+AC00), lead byte first in each lane.
+// Codes of syllable lanes (offsets from U+AC00), lead byte high.
 template <class V>
 [[gnu::always_inline]] inline typename V::reg syllable_codes(typename V::reg offset) {
     using reg = typename V::reg;
@@ -110,16 +118,41 @@ template <class V>
     reg code = V::template shift_left<10>(V::add(initial, constant<V>(k::two)));
     code = V::bit_or(code, V::template shift_left<5>(vowel_field));
     code = V::bit_or(code, final_field);
-    code = V::bit_or(code, constant<V>(k::lead_bit));
-    return swap_bytes<V>(code);
+    return V::bit_or(code, constant<V>(k::lead_bit));
 }
 
-// The lanes' codes from the unit table.
+// The code of lane k's unit from the unit table.
+[[gnu::always_inline]] inline uint16_t code_of_lane(const unsigned char *in, size_t k) {
+    return johap92::unit_pages[johap92::unit_page_of[in[unit_bytes * k + 1]]][in[unit_bytes * k]];
+}
+
+// The lanes' codes from the unit table, every lane's.
 template <class V>
-typename V::reg table_codes(const unsigned char *in, uint16_t (&lane)[V::lanes]) {
+typename V::reg table_codes(const unsigned char *in) {
+    alignas(sizeof(typename V::reg)) uint16_t lane[V::lanes];
     for (size_t k = 0; k < V::lanes; ++k)
-        lane[k] =
-            johap92::unit_pages[johap92::unit_page_of[in[unit_bytes * k + 1]]][in[unit_bytes * k]];
+        lane[k] = code_of_lane(in, k);
+    return V::load_lanes(lane);
+}
+
+// `code` with the lanes set in `lookups` (a byte mask's bit 2k for lane k)
+// taken from the unit table instead, one lookup per such lane: for wide
+// blocks, most of which hold a symbol where any text has a few. Where all
+// lanes are looked up (a run of symbols or Hanja), V::all_table_codes
+// builds the block's codes from its units `v`.
+template <class V>
+[[gnu::always_inline]] inline typename V::reg with_table_codes(const unsigned char *in,
+                                                               typename V::reg v,
+                                                               typename V::reg code,
+                                                               uint64_t lookups) {
+    if (lookups == V::lane_bits)
+        return V::all_table_codes(v);
+    alignas(sizeof(code)) uint16_t lane[V::lanes];
+    std::memcpy(lane, &code, sizeof code);
+    for (; lookups != 0; lookups &= lookups - 1) {
+        const size_t k = static_cast<size_t>(__builtin_ctzll(lookups)) / 2;
+        lane[k] = code_of_lane(in, k);
+    }
     return V::load_lanes(lane);
 }
 
@@ -217,27 +250,31 @@ template <class V, bool with_stops>
         const reg syllable =
             V::equal(V::saturating_sub(offset, constant<V>(syllable_constant::last_offset)), zero);
         const reg plain = V::bit_or(ascii, syllable);
-        reg codes, two_bytes;
-        size_t used = V::all(plain) ? lanes : 0;
-        if (replacement == 0 && used == 0) {
+        const bool all_plain = V::all(plain);
+        size_t used = all_plain ? lanes : 0;
+        if (replacement == 0 && !all_plain) {
             // Only ASCII before a unit that may stop the blocks: stored
             // as it is, the lanes after it as scratch.
-            used = V::leading_lanes(plain);
-            if (used != 0 && used == V::leading_lanes(ascii)) {
+            const size_t leading = V::leading_lanes(plain);
+            if (leading != 0 && leading == V::leading_lanes(ascii)) {
                 V::store_ascii(out + o, v);
-                i += used;
-                o += used;
+                i += leading;
+                o += leading;
                 // The unit after them, where the target lacks it, at once.
                 if (is_lacking(load_le16(in + unit_bytes * i)) && !take_lacking())
                     return {unit_bytes * i, o, replaced, run_stop::unit};
                 continue;
             }
+            // Narrow blocks: the ASCII and syllables before the first other
+            // unit here, the block from there by lookups.
+            if constexpr (!V::sparse_lookups)
+                used = leading;
         }
+        reg codes, two_bytes;
         if (used != 0) {
-            // ASCII and syllables (up to the first other unit where no
-            // replacement byte stands for lacking units): no lookups.
+            // ASCII and syllables: no lookups.
             two_bytes = syllable;
-            codes = V::bit_or(V::bit_and(syllable, syllable_codes<V>(offset)),
+            codes = V::bit_or(V::bit_and(syllable, swap_bytes<V>(syllable_codes<V>(offset))),
                               V::and_not(syllable, V::template shift_left<8>(v)));
         } else {
             used = lanes;
@@ -249,8 +286,20 @@ template <class V, bool with_stops>
                     continue;
                 }
             }
-            alignas(32) uint16_t lane[lanes];
-            reg code = table_codes<V>(p, lane);
+            reg code;
+            if constexpr (V::sparse_lookups) {
+                // ASCII and syllables by arithmetic (none where no syllable
+                // comes, as in a run of symbols), the others from the table.
+                const reg ascii_code = V::bit_and(ascii, v);
+                const reg plain_code =
+                    V::any(syllable)
+                        ? V::bit_or(V::bit_and(syllable, syllable_codes<V>(offset)), ascii_code)
+                        : ascii_code;
+                code = with_table_codes<V>(
+                    p, v, plain_code, V::byte_mask(V::and_not(plain, all_lanes)) & V::lane_bits);
+            } else {
+                code = table_codes<V>(p);
+            }
             // No code (U+0000 has one), or a stop: not for the blocks,
             // unless it is a character the target lacks and there is a
             // replacement byte.
