@@ -19,7 +19,7 @@ u16x16 lanes_of(__m256i r) {
 }
 
 struct v256 : vector_ops<v256, u16x16, avx2_block_units> {
-    static constexpr bool sparse_lookups = false;
+    static constexpr bool wide_blocks = false;
     using signed_reg = s16x16;
     static reg load(const unsigned char *p) {
         return lanes_of(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)));

@@ -42,7 +42,7 @@ constexpr low_byte_index low_bytes = make_low_byte_index();
 constexpr uint64_t code_bytes = 0xAAAA'AAAA'AAAA'AAAA;
 
 struct v512 : vector_ops<v512, u16x32, avx512_block_units> {
-    static constexpr bool sparse_lookups = true;
+    static constexpr bool wide_blocks = true;
     using signed_reg = s16x32;
     static reg load(const unsigned char *p) { return lanes_of(_mm512_loadu_si512(p)); }
     static reg load_lanes(const uint16_t *p) { return lanes_of(_mm512_load_si512(p)); }
@@ -72,6 +72,13 @@ struct v512 : vector_ops<v512, u16x32, avx512_block_units> {
                              static_cast<long long>(word[5]), static_cast<long long>(word[4]),
                              static_cast<long long>(word[3]), static_cast<long long>(word[2]),
                              static_cast<long long>(word[1]), static_cast<long long>(word[0])));
+    }
+    using vector_ops::leading_lanes;
+    // Set lanes of `a` and then `b` before the first clear one.
+    static size_t leading_lanes(reg a, reg b) {
+        return static_cast<size_t>(
+            std::countr_one(uint64_t{_mm512_movepi16_mask(native(a))} |
+                            uint64_t{_mm512_movepi16_mask(native(b))} << 32));
     }
     static uint64_t byte_mask(reg mask) { return _mm512_movepi8_mask(native(mask)); }
     static reg saturating_sub(reg a, reg b) {

@@ -19,7 +19,7 @@ u16x8 lanes_of(__m128i r) {
 }
 
 struct v128 : vector_ops<v128, u16x8, ssse3_block_units> {
-    static constexpr bool sparse_lookups = false;
+    static constexpr bool wide_blocks = false;
     using signed_reg = s16x8;
     static reg load(const unsigned char *p) {
         return lanes_of(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));

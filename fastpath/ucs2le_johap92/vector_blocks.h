@@ -24,8 +24,10 @@ namespace icv::fastpath::ucs2le_johap92 {
 // a kernel derives its vector type D from this with its register type, and
 // adds the loads, stores and the few instructions that differ (byte_mask,
 // saturating_sub, mul_high), the signed register type (signed_reg), and
-// whether a block looks up only the lanes that need it (sparse_lookups; then
-// all_table_codes too).
+// whether its blocks are as wide as typical runs of one kind of character
+// (wide_blocks; then all_table_codes and a leading_lanes of two registers
+// too): then a block looks up only the lanes that need it, and ASCII goes
+// up to the first other unit of two blocks at once.
 template <class D, class Reg, size_t Lanes>
 struct vector_ops {
     using reg = Reg;
@@ -230,6 +232,25 @@ template <class V, bool with_stops>
         const reg v = V::load(p);
         const reg stopped = stop_lanes(v);
         const reg ascii = ascii_lanes(v, stopped);
+        if constexpr (V::wide_blocks) {
+            // The ASCII before the first other unit of two blocks, stored at
+            // once: where other characters come now and then among ASCII,
+            // one branch that goes either way for each of them.
+            if (units - i >= 2 * lanes) {
+                const reg w = V::load(p + unit_bytes * lanes);
+                const size_t leading = V::leading_lanes(ascii, ascii_lanes(w, stop_lanes(w)));
+                if (leading != 0) {
+                    V::store_ascii_pair(out + o, v, w);
+                    i += leading;
+                    o += leading;
+                    // The unit after them, where the target lacks it, at once.
+                    if (leading != 2 * lanes && replacement == 0 &&
+                        is_lacking(load_le16(in + unit_bytes * i)) && !take_lacking())
+                        return {unit_bytes * i, o, replaced, run_stop::unit};
+                    continue;
+                }
+            }
+        }
         if (V::all(ascii)) {
             // Two blocks of ASCII in a row pack at once.
             if (units - i >= 2 * lanes) {
@@ -267,7 +288,7 @@ template <class V, bool with_stops>
             }
             // Narrow blocks: the ASCII and syllables before the first other
             // unit here, the block from there by lookups.
-            if constexpr (!V::sparse_lookups)
+            if constexpr (!V::wide_blocks)
                 used = leading;
         }
         reg codes, two_bytes;
@@ -287,7 +308,7 @@ template <class V, bool with_stops>
                 }
             }
             reg code;
-            if constexpr (V::sparse_lookups) {
+            if constexpr (V::wide_blocks) {
                 // ASCII and syllables by arithmetic (none where no syllable
                 // comes, as in a run of symbols), the others from the table.
                 const reg ascii_code = V::bit_and(ascii, v);

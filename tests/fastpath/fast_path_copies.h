@@ -26,16 +26,17 @@ struct ucs2le_johap92_copies {
         return l;
     }
     // The levels that convert whole blocks, and where their blocks lie:
-    // AVX-512 32 units, AVX2 16 (8 without, so two of its blocks fit the same
+    // AVX-512 32 units (swept over two blocks, which it reads at once for
+    // ASCII), AVX2 16 (8 without, so two of its blocks fit the same
     // layout), SSSE3 8; the best level takes the AVX-512 blocks where the
     // processor has it, else the AVX2 ones.
     std::vector<level_copy> vector_levels() const {
         const bool avx512_here = processor_has_avx512();
-        std::vector<level_copy> l{{"best", &fast, 0, avx512_here ? 32u : 16u},
+        std::vector<level_copy> l{{"best", &fast, 0, avx512_here ? 64u : 16u},
                                   {"AVX2", &avx2, 0, 16},
                                   {"SSSE3", &ssse3, 0, 8}};
         if (avx512_here)
-            l.push_back({"AVX512", &avx512, 0, 32});
+            l.push_back({"AVX512", &avx512, 0, 64});
         return l;
     }
 };
