@@ -232,30 +232,28 @@ template <class V, bool with_stops>
         const reg v = V::load(p);
         const reg stopped = stop_lanes(v);
         const reg ascii = ascii_lanes(v, stopped);
-        if constexpr (V::wide_blocks) {
-            // The ASCII before the first other unit of two blocks, stored at
-            // once: where other characters come now and then among ASCII,
-            // one branch that goes either way for each of them.
-            if (units - i >= 2 * lanes) {
-                const reg w = V::load(p + unit_bytes * lanes);
-                const size_t leading = V::leading_lanes(ascii, ascii_lanes(w, stop_lanes(w)));
-                if (leading != 0) {
-                    V::store_ascii_pair(out + o, v, w);
-                    i += leading;
-                    o += leading;
-                    // The unit after them, where the target lacks it, at once.
-                    if (leading != 2 * lanes && replacement == 0 &&
-                        is_lacking(load_le16(in + unit_bytes * i)) && !take_lacking())
-                        return {unit_bytes * i, o, replaced, run_stop::unit};
-                    continue;
-                }
-            }
-        }
         if (V::all(ascii)) {
             // Two blocks of ASCII in a row pack at once.
             if (units - i >= 2 * lanes) {
                 const reg w = V::load(p + unit_bytes * lanes);
-                if (V::all(ascii_lanes(w, stop_lanes(w)))) {
+                if constexpr (V::wide_blocks) {
+                    // So do those of the second before its first other
+                    // unit: where other characters come now and then among
+                    // ASCII, fewer branches that go either way for each.
+                    const size_t leading = V::leading_lanes(ascii, ascii_lanes(w, stop_lanes(w)));
+                    V::store_ascii_pair(out + o, v, w);
+                    // Whole blocks by constants: no wait for the count.
+                    const size_t taken = leading == 2 * lanes ? 2 * lanes : leading;
+                    i += taken;
+                    o += taken;
+                    if (taken == 2 * lanes)
+                        continue;
+                    // The unit after them, where the target lacks it, at once.
+                    if (replacement == 0 && is_lacking(load_le16(in + unit_bytes * i)) &&
+                        !take_lacking())
+                        return {unit_bytes * i, o, replaced, run_stop::unit};
+                    continue;
+                } else if (V::all(ascii_lanes(w, stop_lanes(w)))) {
                     V::store_ascii_pair(out + o, v, w);
                     i += 2 * lanes;
                     o += 2 * lanes;

@@ -26,18 +26,19 @@ struct ucs2le_johap92_copies {
         return l;
     }
     // The levels that convert whole blocks, and where their blocks lie:
-    // AVX-512 32 units (swept over two blocks, which it reads at once for
-    // ASCII), AVX2 16 (8 without, so two of its blocks fit the same
-    // layout), SSSE3 8; the best level takes the AVX-512 blocks where the
-    // processor has it, else the AVX2 ones.
+    // the best and the AVX2 level take 16 units with AVX2 (8 without, so two
+    // of their blocks fit the same layout), SSSE3 8. Input that short goes
+    // to the AVX2 kernel at the AVX-512 level too.
     std::vector<level_copy> vector_levels() const {
-        const bool avx512_here = processor_has_avx512();
-        std::vector<level_copy> l{{"best", &fast, 0, avx512_here ? 64u : 16u},
-                                  {"AVX2", &avx2, 0, 16},
-                                  {"SSSE3", &ssse3, 0, 8}};
-        if (avx512_here)
-            l.push_back({"AVX512", &avx512, 0, 64});
-        return l;
+        return {{"best", &fast, 0, 16}, {"AVX2", &avx2, 0, 16}, {"SSSE3", &ssse3, 0, 8}};
+    }
+    // The AVX-512 kernel's blocks, where the processor has it: 32 units,
+    // swept over two, which it reads at once where the first is ASCII. The
+    // best level takes them there too.
+    std::vector<level_copy> wide_levels() const {
+        if (!processor_has_avx512())
+            return {};
+        return {{"best", &fast, 0, 64}, {"AVX512", &avx512, 0, 64}};
     }
 };
 

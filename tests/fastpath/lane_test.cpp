@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <vector>
 
 #include "tests/fastpath/fast_path_copies.h"
 #include "tests/fastpath/lane_sweep.h"
@@ -27,10 +28,24 @@ TEST(FastPathLanes, EveryUnitAtEveryLaneConvertsAsTheCharacterLoopDoes) {
         ASSERT_EQ(among_ascii.difference(ucs2le({unit})), "") << "unit " << std::hex << unit;
 }
 
+// The wide blocks on fewer units, which keeps the sweep short under the
+// sanitizers: the first 1024 (ASCII, and Latin letters the target lacks)
+// and every 61st of the rest, which meets each class of the others.
+TEST(FastPathLanes, UnitsAtEveryLaneOfTheWideBlocksConvertAsTheCharacterLoopDoes) {
+    if (fast_path_copies().wide_levels().empty())
+        GTEST_SKIP() << "the processor lacks AVX-512";
+    const lane_sweep among_ascii(fast_path_copies().reference, fast_path_copies().wide_levels(),
+                                 ucs2le({'a'}), 0);
+    for (unsigned unit = 0; unit <= 0xFFFF; unit += unit < 0x400 ? 1 : 61)
+        ASSERT_EQ(among_ascii.difference(ucs2le({unit})), "") << "unit " << std::hex << unit;
+}
+
 TEST(FastPathLanes, ClassBoundariesAtEveryLaneAmongOtherClasses) {
+    std::vector<level_copy> levels = fast_path_copies().vector_levels();
+    for (const level_copy &l : fast_path_copies().wide_levels())
+        levels.push_back(l);
     for (const unsigned filler : {0xB098u, 0x3000u, 0xD7A3u}) {
-        const lane_sweep sweep(fast_path_copies().reference, fast_path_copies().vector_levels(),
-                               ucs2le({filler}), 0);
+        const lane_sweep sweep(fast_path_copies().reference, levels, ucs2le({filler}), 0);
         for (const unsigned unit : boundaries)
             EXPECT_EQ(sweep.difference(ucs2le({unit})), "")
                 << "unit " << std::hex << unit << " among " << filler;
