@@ -20,8 +20,13 @@ run_result pair::convert(generic_iconv_state *st, const run_request &r) {
 #if defined(__x86_64__)
     if (max != level::scalar && r.inlen >= short_input) {
         const cpu_features &cpu = this_cpu();
-        // Input shorter than its block goes to the AVX2 kernel, which takes it.
-        if (allows(max, level::avx512) && cpu.avx512 && r.inlen >= avx512_block_units * unit_bytes)
+        // Input shorter than its block goes to the AVX2 kernel, which takes
+        // it; so do requests whose policy writes characters the target lacks
+        // one at a time, where the wide blocks lose more per such character
+        // than they gain elsewhere.
+        if (allows(max, level::avx512) && cpu.avx512 &&
+            r.inlen >= avx512_block_units * unit_bytes &&
+            (r.non_identical == non_identical_policy::leave || replacement_byte(r) != 0))
             return drive(st, r, convert_blocks_avx512, convert_scalar,
                          avx512_block_units * unit_bytes, unit_bytes);
         if (allows(max, level::avx2) && cpu.avx2)

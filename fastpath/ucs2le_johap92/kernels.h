@@ -49,6 +49,15 @@ struct stop_units {
     return unit >= 0xFFFE || (unit >= 0xD800 && unit <= 0xDFFF) || unit == 0xFEFF;
 }
 
+// The byte the blocks write for a character the target lacks: the
+// replacement, where it is one ASCII character; 0 where the blocks stop.
+[[gnu::always_inline]] inline uint16_t replacement_byte(const run_request &r) noexcept {
+    if (r.non_identical != non_identical_policy::replace || r.replacement_len != sizeof(uint32_t))
+        return 0;
+    const uint32_t inc = r.replacement[0];
+    return inc != 0 && inc < 0x80 ? static_cast<uint16_t>(inc) : 0;
+}
+
 struct lacking_written {
     bool written;     // false: the loop must take the unit
     size_t produced;  // bytes

@@ -140,14 +140,15 @@ typename V::reg table_codes(const unsigned char *in) {
 // `code` with the lanes set in `lookups` (a byte mask's bit 2k for lane k)
 // taken from the unit table instead, one lookup per such lane: for wide
 // blocks, most of which hold a symbol where any text has a few. Where all
-// lanes are looked up (a run of symbols or Hanja), V::all_table_codes
-// builds the block's codes from its units `v`.
+// lanes are looked up (runs of symbols, Hanja, or characters the target
+// lacks), V::all_table_codes builds all the block's codes from its units
+// `v`, in fewer steps than a loop of as many lookups.
 template <class V>
 [[gnu::always_inline]] inline typename V::reg with_table_codes(const unsigned char *in,
                                                                typename V::reg v,
                                                                typename V::reg code,
                                                                uint64_t lookups) {
-    if (lookups == V::lane_bits)
+    if (__builtin_popcountll(lookups) >= 8)
         return V::all_table_codes(v);
     alignas(sizeof(code)) uint16_t lane[V::lanes];
     std::memcpy(lane, &code, sizeof code);
@@ -284,9 +285,12 @@ template <class V, bool with_stops>
                     return {unit_bytes * i, o, replaced, run_stop::unit};
                 continue;
             }
-            // Narrow blocks: the ASCII and syllables before the first other
-            // unit here, the block from there by lookups.
-            if constexpr (!V::wide_blocks)
+            // The ASCII and syllables before the first other unit here, the
+            // block from there by lookups: in narrow blocks always, in wide
+            // ones where that unit is one the target lacks, which the block
+            // would not take anyway.
+            if (!V::wide_blocks ||
+                (leading != 0 && is_lacking(load_le16(p + unit_bytes * leading))))
                 used = leading;
         }
         reg codes, two_bytes;
@@ -344,16 +348,14 @@ template <class V, bool with_stops>
         o += used == lanes ? V::store_packed(out + o, codes, two_bytes)
                            : V::store_packed(out + o, codes, two_bytes, used);
         i += used;
+        // Wide blocks: a unit the target lacks after them at once, rather
+        // than after another block's work.
+        if constexpr (V::wide_blocks) {
+            if (used != lanes && replacement == 0 && is_lacking(load_le16(in + unit_bytes * i)) &&
+                !take_lacking())
+                return {unit_bytes * i, o, replaced, run_stop::unit};
+        }
     }
-}
-
-// The byte the blocks write for a character the target lacks: the
-// replacement, where it is one ASCII character; 0 where the blocks stop.
-[[gnu::always_inline]] inline uint16_t replacement_byte(const run_request &r) noexcept {
-    if (r.non_identical != non_identical_policy::replace || r.replacement_len != sizeof(uint32_t))
-        return 0;
-    const uint32_t inc = r.replacement[0];
-    return inc != 0 && inc < 0x80 ? static_cast<uint16_t>(inc) : 0;
 }
 
 template <class V>
