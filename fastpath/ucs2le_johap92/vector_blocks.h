@@ -125,7 +125,8 @@ template <class V>
 
 // The code of lane k's unit from the unit table.
 [[gnu::always_inline]] inline uint16_t code_of_lane(const unsigned char *in, size_t k) {
-    return johap92::unit_pages[johap92::unit_page_of[in[unit_bytes * k + 1]]][in[unit_bytes * k]];
+    return static_cast<uint16_t>(
+        johap92::code_of_unit_bytes(in[unit_bytes * k], in[unit_bytes * k + 1]));
 }
 
 // The lanes' codes from the unit table, every lane's.
