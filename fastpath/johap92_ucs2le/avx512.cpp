@@ -141,30 +141,41 @@ struct waiting_block {
     uint64_t keep = 0, others = 0;
 };
 
+// The unit of the two-byte code at `p`, 0 for none: one load of both bytes,
+// swapped so that the lead byte is high (x86 is little-endian).
+[[gnu::always_inline]] inline uint16_t unit_of_code_at(const unsigned char *p) {
+    uint16_t bytes_as_read;
+    std::memcpy(&bytes_as_read, p, sizeof bytes_as_read);
+    return (&johap92::code_pages[0][0])[__builtin_bswap16(bytes_as_read) - 0x8000];
+}
+
 // The units of the other characters of `a` and then of `b` from the code
 // pages, each written over its place, in one loop: its end, which varies
 // with their number, is missed once for both blocks rather than once for
-// each. False where a code has none, with `cut` where it stands.
+// each. Each character's index among the units and its position in the
+// input are the lowest bits of two masks, so that finding neither waits
+// for the other. False where a code has none, with `cut` where it stands.
 [[gnu::always_inline]] inline bool write_others(const waiting_block &a, const waiting_block &b,
                                                 unsigned char *out, run_result &cut) {
     uint64_t left_a = a.others, left_b = b.others;
+    uint64_t at_a = _pdep_u64(left_a, a.keep), at_b = _pdep_u64(left_b, b.keep);
     while ((left_a | left_b) != 0) {
         const bool in_a = left_a != 0;
         const waiting_block &w = in_a ? a : b;
-        const uint64_t left = in_a ? left_a : left_b;
+        const uint64_t left = in_a ? left_a : left_b, starts = in_a ? at_a : at_b;
         const unsigned k = static_cast<unsigned>(std::countr_zero(left));
-        const unsigned at =
-            static_cast<unsigned>(std::countr_zero(_pdep_u64(uint64_t{1} << k, w.keep)));
-        const uint32_t u = unit_of_code(w.p[at], w.p[at + 1]);
-        if (u == 0) {
+        const unsigned at = static_cast<unsigned>(std::countr_zero(starts));
+        const uint16_t unit = unit_of_code_at(w.p + at);
+        if (unit == 0) {
             cut = {w.i + at, w.o + 2 * size_t{k}, 0, run_stop::unit};
             return false;
         }
         // One store: x86 is little-endian.
-        const uint16_t unit = static_cast<uint16_t>(u);
         std::memcpy(out + w.o + 2 * k, &unit, sizeof unit);
         left_a = in_a ? left & (left - 1) : left_a;
         left_b = in_a ? left_b : left & (left - 1);
+        at_a = in_a ? starts & (starts - 1) : at_a;
+        at_b = in_a ? at_b : starts & (starts - 1);
     }
     return true;
 }
@@ -223,10 +234,9 @@ run_result convert(const run_request &r) {
             _mm512_storeu_si512(out + o, decode(_mm512_shldi_epi16(x, x, 8), syllables));
             for (uint32_t others = ~syllables; others != 0; others &= others - 1) {
                 const unsigned at = 2 * static_cast<unsigned>(std::countr_zero(others));
-                const uint32_t u = unit_of_code(p[at], p[at + 1]);
-                if (u == 0)
+                const uint16_t unit = unit_of_code_at(p + at);
+                if (unit == 0)
                     return stop({i + at, o + at, 0, run_stop::unit});
-                const uint16_t unit = static_cast<uint16_t>(u);
                 std::memcpy(out + o + at, &unit, sizeof unit);
             }
             i += bytes;
