@@ -11,8 +11,9 @@ namespace {
 struct v256 {
     using reg = __m256i;
     static constexpr size_t bytes = avx2_block_bytes;
+    static constexpr int fixed_lookups = 2;
 
-    static reg load(const unsigned char *p) {
+    static reg load(const void *p) {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
     }
     static __m128i load_half(const unsigned char *p) {
@@ -61,8 +62,22 @@ struct v256 {
                                   _mm256_slli_epi16(field, 3));
     }
 
+    // The unit in the lane of `position` (none where it is 63).
+    static void place(reg &low, reg &high, int position, uint32_t unit) {
+        const reg at = _mm256_set1_epi16(static_cast<short>(position));
+        const reg value = _mm256_set1_epi16(static_cast<short>(unit));
+        low = select(_mm256_cmpeq_epi16(at, load(lane_positions.low)), value, low);
+        high = select(_mm256_cmpeq_epi16(at, load(lane_positions.high)), value, high);
+    }
+
     static uint64_t high_mask(const unsigned char *p) {
         return static_cast<uint32_t>(_mm256_movemask_epi8(load(p)));
+    }
+    // The bytes from `least` on.
+    static uint64_t at_least_mask(const unsigned char *p, const repeated &least) {
+        const reg x = load(p);
+        return static_cast<uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(x, constant(least)), x)));
     }
     static uint64_t equal_mask(const unsigned char *p, const uint8_t (&stop)[run_stop_count]) {
         const reg x = load(p);

@@ -234,12 +234,14 @@ TEST(ReverseFastPath, MatchesTheCharacterLoopInOneShotCalls) {
     }
 }
 
-// Calls of a megabyte and more look symbols and Hanja up differently: text
-// like mixed Korean prose, a few percent of them, with one odd sequence from
-// the pool somewhere, at a full room and at one that ends inside a block.
+// Long calls look symbols and Hanja up differently: text like mixed Korean
+// prose, a few percent of them and of single jamo (Hangul codes that are no
+// syllable), with one odd sequence from the pool somewhere, at a full room
+// and at one that ends inside a block.
 TEST(ReverseFastPath, MatchesTheCharacterLoopInLongCalls) {
     const bytes others[] = {two(0xD9, 0xAE), two(0xD9, 0xE6), two(0xDA, 0xA1), two(0xF1, 0x79),
-                            two(0xE0, 0x31), two(0xDE, 0xF1), two(0xF9, 0xFE)};
+                            two(0xE0, 0x31), two(0xDE, 0xF1), two(0xF9, 0xFE), two(0x88, 0x41),
+                            two(0x84, 0x61), two(0x84, 0x44)};
     const int flags[] = {0, ICV_ILLEGAL_DISCARD, ICV_ILLEGAL_REPLACE_HEX};
     generator gen(11);
     for (int i = 0; i < 12; ++i) {
