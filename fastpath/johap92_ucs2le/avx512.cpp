@@ -126,6 +126,16 @@ constexpr unsigned lookups = 3;
     return true;
 }
 
+// The bytes from 0xD8 on: as lead bytes, those of the user-defined area,
+// symbols and Hanja, whose units come from the code pages. Known from the
+// input alone, the characters to look up are found while their block is
+// still being decoded, and the loop that writes them does not wait for it;
+// the two-byte characters below that are no syllable (a jamo, or no
+// character at all) are found after the decoding, rarely.
+uint64_t table_lead_mask(__m512i x) {
+    return _mm512_cmpge_epu8_mask(x, _mm512_set1_epi8(static_cast<char>(0xD8)));
+}
+
 uint64_t stop_mask(__m512i x, const stop_bytes &stops) {
     return _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(stops.byte[0]))) |
            _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(stops.byte[1]))) |
@@ -138,7 +148,8 @@ uint64_t stop_mask(__m512i x, const stop_bytes &stops) {
 struct waiting_block {
     const unsigned char *p = nullptr;
     size_t i = 0, o = 0;  // where it starts
-    uint64_t keep = 0, others = 0;
+    // `others` by index among the characters, `at` by position.
+    uint64_t keep = 0, others = 0, at = 0;
 };
 
 // The unit of the two-byte code at `p`, 0 for none: one load of both bytes,
@@ -158,7 +169,7 @@ struct waiting_block {
 [[gnu::always_inline]] inline bool write_others(const waiting_block &a, const waiting_block &b,
                                                 unsigned char *out, run_result &cut) {
     uint64_t left_a = a.others, left_b = b.others;
-    uint64_t at_a = _pdep_u64(left_a, a.keep), at_b = _pdep_u64(left_b, b.keep);
+    uint64_t at_a = a.at, at_b = b.at;
     while ((left_a | left_b) != 0) {
         const bool in_a = left_a != 0;
         const waiting_block &w = in_a ? a : b;
@@ -232,7 +243,11 @@ run_result convert(const run_request &r) {
             // no syllable written over from the code pages.
             __mmask32 syllables;
             _mm512_storeu_si512(out + o, decode(_mm512_shldi_epi16(x, x, 8), syllables));
-            for (uint32_t others = ~syllables; others != 0; others &= others - 1) {
+            const uint64_t table_leads = table_lead_mask(x) & leads;
+            uint32_t others = static_cast<uint32_t>(_pext_u64(table_leads, leads));
+            if ((~syllables & ~others) != 0) [[unlikely]]
+                others = ~syllables;
+            for (; others != 0; others &= others - 1) {
                 const unsigned at = 2 * static_cast<unsigned>(std::countr_zero(others));
                 const uint16_t unit = unit_of_code_at(p + at);
                 if (unit == 0)
@@ -256,7 +271,16 @@ run_result convert(const run_request &r) {
         __m512i second = decode(_mm512_permutex2var_epi8(trail_bytes, second_codes, lead_bytes),
                                 second_syllables);
         const uint64_t syllables = uint64_t{first_syllables} | uint64_t{second_syllables} << 32;
-        waiting_block stored{p, i, o, keep, _mm512_movepi8_mask(lead_bytes) & ~syllables};
+        const uint64_t table_leads = table_lead_mask(x) & leads & keep;
+        const uint64_t table_chars = _pext_u64(table_leads, keep);
+        waiting_block stored{p, i, o, keep, table_chars, table_leads};
+        if (const uint64_t odd = _mm512_movepi8_mask(lead_bytes) & ~syllables & ~table_chars;
+            odd != 0) [[unlikely]] {
+            // Written in order with the others, so that the first without a
+            // unit stops the block.
+            stored.others |= odd;
+            stored.at |= _pdep_u64(odd, keep);
+        }
         if constexpr (fixed_lookups)
             if (look_up_others(lead_bytes, trail_bytes, stored.others, first, second))
                 stored.others = 0;
