@@ -5,9 +5,9 @@
 // them 16-bit codes in order, and a few word permutes decode them as ASCII
 // or syllables; a block of two-byte characters only (a stretch of Hangul or
 // of symbols) needs no compress and decodes in place. Other two-byte
-// characters take a page lookup each, two blocks' in one loop. Compiled for
-// AVX-512 (F, BW, VL, VBMI, VBMI2) with BMI2 and only run where the
-// processor has them.
+// characters take a page lookup each, in a loop after their block.
+// Compiled for AVX-512 (F, BW, VL, VBMI, VBMI2) with BMI2 and only run where
+// the processor has them.
 #include <immintrin.h>
 
 #include <array>
@@ -142,16 +142,6 @@ uint64_t stop_mask(__m512i x, const stop_bytes &stops) {
            _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(stops.byte[2])));
 }
 
-// A block stored whose other two-byte characters (symbols, Hanja, the
-// user-defined area: `others`, by index among the characters that start at
-// `keep`) are still to be written.
-struct waiting_block {
-    const unsigned char *p = nullptr;
-    size_t i = 0, o = 0;  // where it starts
-    // `others` by index among the characters, `at` by position.
-    uint64_t keep = 0, others = 0, at = 0;
-};
-
 // The unit of the two-byte code at `p`, 0 for none: one load of both bytes,
 // swapped so that the lead byte is high (x86 is little-endian).
 [[gnu::always_inline]] inline uint16_t unit_of_code_at(const unsigned char *p) {
@@ -160,40 +150,28 @@ struct waiting_block {
     return (&johap92::code_pages[0][0])[__builtin_bswap16(bytes_as_read) - 0x8000];
 }
 
-// The units of the other characters of `a` and then of `b` from the code
-// pages, each written over its place, in one loop: its end, which varies
-// with their number, is missed once for both blocks rather than once for
-// each. Each character's index among the units and its position in the
-// input are the lowest bits of two masks, so that finding neither waits
-// for the other. False where a code has none, with `cut` where it stands.
-[[gnu::always_inline]] inline bool write_others(const waiting_block &a, const waiting_block &b,
-                                                unsigned char *out, run_result &cut) {
-    uint64_t left_a = a.others, left_b = b.others;
-    uint64_t at_a = a.at, at_b = b.at;
-    while ((left_a | left_b) != 0) {
-        const bool in_a = left_a != 0;
-        const waiting_block &w = in_a ? a : b;
-        const uint64_t left = in_a ? left_a : left_b, starts = in_a ? at_a : at_b;
-        const unsigned k = static_cast<unsigned>(std::countr_zero(left));
-        const unsigned at = static_cast<unsigned>(std::countr_zero(starts));
-        const uint16_t unit = unit_of_code_at(w.p + at);
-        if (unit == 0) {
-            cut = {w.i + at, w.o + 2 * size_t{k}, 0, run_stop::unit};
-            return false;
-        }
+// After a block is stored from `to`: the units of its other two-byte
+// characters (symbols, Hanja, the user-defined area) from the code pages,
+// each written over its place. `others` has their indices among the
+// block's characters and `at` their positions in the block, lowest first,
+// so that finding neither waits for the other. Returns the index of the
+// first without a unit, or -1.
+[[gnu::always_inline]] inline int write_others(const unsigned char *p, unsigned char *to,
+                                               uint64_t others, uint64_t at) {
+    for (; others != 0; others &= others - 1, at &= at - 1) {
+        const int k = std::countr_zero(others);
+        const uint16_t unit = unit_of_code_at(p + std::countr_zero(at));
+        if (unit == 0)
+            return k;
         // One store: x86 is little-endian.
-        std::memcpy(out + w.o + 2 * k, &unit, sizeof unit);
-        left_a = in_a ? left & (left - 1) : left_a;
-        left_b = in_a ? left_b : left & (left - 1);
-        at_a = in_a ? starts & (starts - 1) : at_a;
-        at_b = in_a ? at_b : starts & (starts - 1);
+        std::memcpy(to + 2 * k, &unit, sizeof unit);
     }
-    return true;
+    return -1;
 }
 
 // Long calls look the other characters up a fixed number a block: over
 // text that the branch predictor has not seen, the end of the loop that
-// writes them one by one is missed about once a block pair. Shorter calls
+// writes them one by one is missed about once a block. Shorter calls
 // keep that loop, which costs less where its ends are predicted, as when a
 // short text is converted again and again.
 constexpr size_t fixed_lookups_from = size_t{1} << 20;
@@ -210,19 +188,12 @@ run_result convert(const run_request &r) {
     // that the block before ended with.
     size_t i = 0, o = 0;
     uint64_t trail = 0;
-    waiting_block waiting;
-    // Where the blocks stop, unless a code of the block still waiting has no
-    // unit, which stops them earlier.
-    const auto stop = [&](run_result at) {
-        run_result cut;
-        return write_others(waiting, waiting_block{}, out, cut) ? at : cut;
-    };
     for (;;) {
         // A block reads the byte after it, the trail of a lead at its end.
         if (inlen - i < bytes + 1)
-            return stop({i + trail, o, 0, run_stop::input_end});
+            return {i + trail, o, 0, run_stop::input_end};
         if (outlen - o < 2 * bytes)
-            return stop({i + trail, o, 0, run_stop::room});
+            return {i + trail, o, 0, run_stop::room};
         const unsigned char *p = in + i;
         const __m512i x = load(p);
         const uint64_t high = _mm512_movepi8_mask(x) & ~trail;
@@ -243,15 +214,14 @@ run_result convert(const run_request &r) {
             // no syllable written over from the code pages.
             __mmask32 syllables;
             _mm512_storeu_si512(out + o, decode(_mm512_shldi_epi16(x, x, 8), syllables));
-            const uint64_t table_leads = table_lead_mask(x) & leads;
-            uint32_t others = static_cast<uint32_t>(_pext_u64(table_leads, leads));
+            uint32_t others = static_cast<uint32_t>(_pext_u64(table_lead_mask(x) & leads, leads));
             if ((~syllables & ~others) != 0) [[unlikely]]
                 others = ~syllables;
             for (; others != 0; others &= others - 1) {
                 const unsigned at = 2 * static_cast<unsigned>(std::countr_zero(others));
                 const uint16_t unit = unit_of_code_at(p + at);
                 if (unit == 0)
-                    return stop({i + at, o + at, 0, run_stop::unit});
+                    return {i + at, o + at, 0, run_stop::unit};
                 std::memcpy(out + o + at, &unit, sizeof unit);
             }
             i += bytes;
@@ -271,38 +241,27 @@ run_result convert(const run_request &r) {
         __m512i second = decode(_mm512_permutex2var_epi8(trail_bytes, second_codes, lead_bytes),
                                 second_syllables);
         const uint64_t syllables = uint64_t{first_syllables} | uint64_t{second_syllables} << 32;
-        const uint64_t table_leads = table_lead_mask(x) & leads & keep;
-        const uint64_t table_chars = _pext_u64(table_leads, keep);
-        waiting_block stored{p, i, o, keep, table_chars, table_leads};
-        if (const uint64_t odd = _mm512_movepi8_mask(lead_bytes) & ~syllables & ~table_chars;
-            odd != 0) [[unlikely]] {
+        uint64_t at = table_lead_mask(x) & leads & keep, others = _pext_u64(at, keep);
+        if (const uint64_t odd = _mm512_movepi8_mask(lead_bytes) & ~syllables & ~others; odd != 0)
+            [[unlikely]] {
             // Written in order with the others, so that the first without a
             // unit stops the block.
-            stored.others |= odd;
-            stored.at |= _pdep_u64(odd, keep);
+            others |= odd;
+            at |= _pdep_u64(odd, keep);
         }
         if constexpr (fixed_lookups)
-            if (look_up_others(lead_bytes, trail_bytes, stored.others, first, second))
-                stored.others = 0;
+            if (look_up_others(lead_bytes, trail_bytes, others, first, second))
+                others = 0;
         _mm512_storeu_si512(out + o, first);
         _mm512_storeu_si512(out + o + 64, second);
+        if (const int k = write_others(p, out + o, others, at); k >= 0)
+            return {i + static_cast<size_t>(std::countr_zero(_pdep_u64(uint64_t{1} << k, keep))),
+                    o + 2 * static_cast<size_t>(k), 0, run_stop::unit};
         o += 2 * static_cast<size_t>(std::popcount(keep));
-        if (refused != 0) {
-            run_result cut;
-            return write_others(waiting, stored, out, cut)
-                       ? run_result{i + static_cast<size_t>(taken), o, 0, run_stop::unit}
-                       : cut;
-        }
+        if (refused != 0)
+            return {i + static_cast<size_t>(taken), o, 0, run_stop::unit};
         i += bytes;
         trail = leads >> (bytes - 1);
-        // Two blocks' other characters at a time.
-        if (waiting.others == 0) {
-            waiting = stored;
-            continue;
-        }
-        if (run_result cut; !write_others(waiting, stored, out, cut))
-            return cut;
-        waiting.others = 0;
     }
 }
 
