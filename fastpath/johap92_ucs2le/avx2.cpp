@@ -52,6 +52,7 @@ struct v256 {
     static reg widen_high(reg a, reg b) { return _mm256_unpackhi_epi8(a, b); }
     static reg select(reg mask, reg a, reg b) { return _mm256_blendv_epi8(b, a, mask); }
 
+    static reg add_bytes(reg a, reg b) { return _mm256_add_epi8(a, b); }
     static reg sub_bytes(reg a, reg b) { return _mm256_sub_epi8(a, b); }
     // Each byte's value (a field, below 32) looked up in 32 entries: the
     // shuffles take its low four bits, bit 4 (moved to bit 7) picks the half.

@@ -34,21 +34,28 @@ constexpr compress_table make_compress_table() {
 inline constexpr compress_table compressing = make_compress_table();
 
 // For the vowel and the final field of a syllable: each field value's jamo
-// index + 1 (the final's fill, no final consonant, as index 0), 0 where the
-// value makes no syllable; in two halves of 16 for the shuffles.
+// index plus the offset below (the final's fill, no final consonant, as
+// index 0), 0 where the value makes no syllable; in two halves of 16 for the
+// shuffles.
 struct field_tables {
     alignas(16) uint8_t vowel[2][16];
     alignas(16) uint8_t final[2][16];
 };
+
+// A syllable's unit is 588 * (initial + initial_offset) + 28 * its vowel
+// entry + its final entry: 0xAC00 + (initial - 2) * 588 + vowel * 28 +
+// final, with the base made up by the offsets, so that no lane adds it.
+inline constexpr int vowel_offset = 18, final_offset = 16, initial_offset = 72;
+static_assert(588 * (initial_offset + 2) + 28 * vowel_offset + final_offset == 0xAC00);
 
 constexpr field_tables make_field_tables() {
     field_tables t{};
     for (int f = 0; f < 32; ++f) {
         const int vowel = johap92::vowel_of_field[static_cast<size_t>(f)];
         const int final = johap92::final_of_field[static_cast<size_t>(f)];
-        t.vowel[f / 16][f % 16] = static_cast<uint8_t>(vowel >= 0 ? vowel + 1 : 0);
-        t.final[f / 16][f % 16] = static_cast<uint8_t>(final == johap92::fill ? 1
-                                                       : final >= 0           ? final + 1
+        t.vowel[f / 16][f % 16] = static_cast<uint8_t>(vowel >= 0 ? vowel + vowel_offset : 0);
+        t.final[f / 16][f % 16] = static_cast<uint8_t>(final == johap92::fill ? final_offset
+                                                       : final >= 0           ? final + final_offset
                                                                               : 0);
     }
     return t;
@@ -109,8 +116,9 @@ struct block_constants {
     repeated sixteen = repeated_bytes(16);
     repeated syllable_factors = repeated_words(28 << 8 | 1);
     repeated initial_factor = repeated_words(588);
-    repeated syllable_base = repeated_words(0xAC00 - 2 * 588 - 28 - 1);
-    // For codes in 16-bit lanes.
+    repeated initial_offset = repeated_bytes(johap92_ucs2le::initial_offset);
+    // For codes in 16-bit lanes; their initial has no offset.
+    repeated initial_offset_share = repeated_words(588 * johap92_ucs2le::initial_offset);
     repeated field_bits = repeated_words(31);
     repeated first_syllable_code = repeated_words(0x8800);
     repeated syllable_code_span = repeated_words(0xD3FF - 0x8800);

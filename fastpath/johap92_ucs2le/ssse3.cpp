@@ -52,6 +52,7 @@ struct v128 {
         return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
     }
 
+    static reg add_bytes(reg a, reg b) { return _mm_add_epi8(a, b); }
     static reg sub_bytes(reg a, reg b) { return _mm_sub_epi8(a, b); }
     // Each byte's value (a field, below 32) looked up in 32 entries, as two
     // shuffles of 16: values from 16 on reach bit 7 (no entry) in the first,

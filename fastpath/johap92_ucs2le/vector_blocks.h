@@ -51,16 +51,16 @@ template <class V>
         V::equal(V::saturating_sub(V::sub(code, V::constant(constants.first_syllable_code)),
                                    V::constant(constants.syllable_code_span)),
                  V::zero());
-    // The vowel's and the final's index + 1, 0 where the field is none.
+    // The vowel's and the final's entries, 0 where the field is none.
     const reg vowel_entry = V::look_up_field(vowel, syllable_fields.vowel);
     const reg final_entry = V::look_up_field(final, syllable_fields.final);
     const reg zero = V::zero();
     syllable =
         V::and_not(V::bit_or(V::equal(vowel_entry, zero), V::equal(final_entry, zero)), initial_ok);
-    // 0xAC00 + (initial - 2) * 588 + (vowel_entry - 1) * 28 + final_entry - 1.
+    // The shares of the unit, the initial's offset added to its own.
     reg unit = V::mul_low(initial, V::constant(constants.initial_factor));
     unit = V::add(unit, V::mul_low(vowel_entry, V::constant(constants.vowel_factor)));
-    unit = V::add(V::add(unit, final_entry), V::constant(constants.syllable_base));
+    unit = V::add(V::add(unit, final_entry), V::constant(constants.initial_offset_share));
     return V::bit_or(V::bit_and(syllable, unit),
                      V::and_not(syllable, V::template shift_right<8>(code)));
 }
@@ -87,24 +87,27 @@ template <class V>
     const reg from_first = V::sub_bytes(lead, V::constant(constants.first_syllable_lead));
     const reg initial_ok = V::equal_bytes(
         V::min_bytes(from_first, V::constant(constants.syllable_lead_span)), from_first);
-    // The vowel's and the final's index + 1, 0 where the field is none.
+    // The vowel's and the final's entries, 0 where the field is none.
     const reg vowel_entry = V::look_up_field(vowel, syllable_fields.vowel);
     const reg final_entry = V::look_up_field(final, syllable_fields.final);
     const reg zero = V::zero();
     const reg syllable =
         V::and_not(V::bit_or(V::equal_bytes(vowel_entry, zero), V::equal_bytes(final_entry, zero)),
                    initial_ok);
-    // 0xAC00 + (initial - 2) * 588 + (vowel_entry - 1) * 28 + final_entry - 1.
-    const auto units = [&](reg final_and_vowel, reg initial_wide, reg ascii, reg is_syllable) {
-        reg unit = V::multiply_add_bytes(final_and_vowel, V::constant(constants.syllable_factors));
-        unit = V::add(unit, V::mul_low(initial_wide, V::constant(constants.initial_factor)));
-        unit = V::add(unit, V::constant(constants.syllable_base));
-        return V::select(is_syllable, unit, ascii);
+    // The shares of a syllable's unit, which add up to it (the entries'
+    // offsets and the initial's make the base), chosen on bytes: elsewhere
+    // the byte itself and nothing.
+    const reg final_share = V::select(syllable, final_entry, lead);
+    const reg vowel_share = V::bit_and(syllable, vowel_entry);
+    const reg initial_share =
+        V::bit_and(syllable, V::add_bytes(initial, V::constant(constants.initial_offset)));
+    const auto units = [&](reg final_and_vowel, reg initial_wide) {
+        return V::add(
+            V::multiply_add_bytes(final_and_vowel, V::constant(constants.syllable_factors)),
+            V::mul_low(initial_wide, V::constant(constants.initial_factor)));
     };
-    low_units = units(V::widen_low(final_entry, vowel_entry), V::widen_low(initial, zero),
-                      V::widen_low(lead, zero), V::widen_low(syllable, syllable));
-    high_units = units(V::widen_high(final_entry, vowel_entry), V::widen_high(initial, zero),
-                       V::widen_high(lead, zero), V::widen_high(syllable, syllable));
+    low_units = units(V::widen_low(final_share, vowel_share), V::widen_low(initial_share, zero));
+    high_units = units(V::widen_high(final_share, vowel_share), V::widen_high(initial_share, zero));
     return syllable;
 }
 
