@@ -50,8 +50,14 @@ void table_reporter::ReportRuns(const std::vector<Run> &runs) {
     for (const Run &run : runs) {
         if (run.run_type != Run::RT_Iteration)
             continue;
-        runs_[run.benchmark_name()] = {counter(run, "bytes_per_second"),
-                                       counter(run, "items_per_second"), run.GetAdjustedRealTime()};
+        // Of repetitions, the fastest: a run that the machine slowed down
+        // says nothing about the converter, and taking the best of each side
+        // keeps a slow moment from counting against one side only.
+        const figures measured{counter(run, "bytes_per_second"), counter(run, "items_per_second"),
+                               run.GetAdjustedRealTime()};
+        const auto [at, first] = runs_.try_emplace(run.benchmark_name(), measured);
+        if (!first && measured.ns_per_iteration < at->second.ns_per_iteration)
+            at->second = measured;
     }
 }
 

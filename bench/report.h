@@ -20,7 +20,7 @@ class table_reporter : public benchmark::ConsoleReporter {
         double items_per_second = 0;
         double ns_per_iteration = 0;
     };
-    // By run name, "subject/text/size".
+    // By run name, "subject/text/size": the fastest of its repetitions.
     std::map<std::string, figures> runs_;
     double bytes_per_second(const std::string &name) const;
 };
