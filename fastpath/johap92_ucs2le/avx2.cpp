@@ -74,12 +74,6 @@ struct v256 {
     static uint64_t high_mask(const unsigned char *p) {
         return static_cast<uint32_t>(_mm256_movemask_epi8(load(p)));
     }
-    // The bytes from `least` on.
-    static uint64_t at_least_mask(const unsigned char *p, const repeated &least) {
-        const reg x = load(p);
-        return static_cast<uint32_t>(
-            _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(x, constant(least)), x)));
-    }
     static uint64_t equal_mask(const unsigned char *p, const uint8_t (&stop)[run_stop_count]) {
         const reg x = load(p);
         reg hit = _mm256_cmpeq_epi8(x, _mm256_set1_epi8(static_cast<char>(stop[0])));

@@ -111,7 +111,6 @@ struct block_constants {
     repeated vowel_bits_of_trail = repeated_bytes(7);
     repeated first_syllable_lead = repeated_bytes(0x88);
     repeated syllable_lead_span = repeated_bytes(0xD3 - 0x88);
-    repeated first_table_lead = repeated_bytes(0xD4);
     repeated below_sixteen = repeated_bytes(0x70);
     repeated sixteen = repeated_bytes(16);
     repeated syllable_factors = repeated_words(28 << 8 | 1);

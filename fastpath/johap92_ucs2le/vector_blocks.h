@@ -235,13 +235,8 @@ template <class V, bool with_stops, bool fixed_lookups>
         const uint64_t keep = starts & ((uint64_t{1} << taken) - 1);
         const uint64_t others = leads & keep & ~V::byte_mask(syllable);
         bool placed = false;
-        if constexpr (fixed_lookups) {
-            // The leads from 0xD4 on are known from the bytes, long before
-            // the decode ends; they are the others unless a Hangul code is
-            // none.
-            const uint64_t tabled = leads & keep & V::at_least_mask(p, constants.first_table_lead);
-            placed = place_others<V>(p, tabled, low_units, high_units) && tabled == others;
-        }
+        if constexpr (fixed_lookups)
+            placed = place_others<V>(p, others, low_units, high_units);
         const size_t stored = V::store_compressed(out + o, low_units, high_units, keep);
         if (const int cut = placed ? -1 : write_others(p, out + o, others, keep); cut >= 0)
             return {i + static_cast<size_t>(cut),
