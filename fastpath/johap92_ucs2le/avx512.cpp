@@ -90,9 +90,10 @@ __m512i decode(__m512i code, __mmask32 &syllable) {
 // The units of a block's other two-byte characters (symbols, Hanja, the
 // user-defined area) from the code pages, by a fixed number of lookups, put
 // in their lanes of `first` and `second` (`others` marks them, by index
-// among the characters): no loop whose end varies from block to block. False where there are more
-// or one has no unit, for the caller to write them one by one. Three lookups take nine blocks in
-// ten of mixed text, where a few percent are such characters.
+// among the characters): no loop whose end varies from block to block.
+// False where there are more or one has no unit, for the caller to write
+// them one by one. Three lookups take nine blocks in ten of mixed text,
+// where a few percent are such characters.
 constexpr unsigned lookups = 3;
 
 [[gnu::always_inline]] inline bool look_up_others(__m512i lead_bytes, __m512i trail_bytes,
