@@ -143,14 +143,6 @@ uint64_t stop_mask(__m512i x, const stop_bytes &stops) {
            _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(stops.byte[2])));
 }
 
-// The unit of the two-byte code at `p`, 0 for none: one load of both bytes,
-// swapped so that the lead byte is high (x86 is little-endian).
-[[gnu::always_inline]] inline uint16_t unit_of_code_at(const unsigned char *p) {
-    uint16_t bytes_as_read;
-    std::memcpy(&bytes_as_read, p, sizeof bytes_as_read);
-    return (&johap92::code_pages[0][0])[__builtin_bswap16(bytes_as_read) - 0x8000];
-}
-
 // After a block is stored from `to`: the units of its other two-byte
 // characters (symbols, Hanja, the user-defined area) from the code pages,
 // each written over its place. `others` has their indices among the

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "encodings/johap92_code_pages.h"
 #include "generic_iconv/run_converter.h"
@@ -30,6 +31,16 @@ run_result convert_blocks_avx512(generic_iconv_state *st, const run_request &r);
 [[gnu::always_inline]] inline uint32_t unit_of_code(uint32_t lead, uint32_t trail) noexcept {
     return johap92::code_pages[lead - 0x80][trail];
 }
+
+#if defined(__x86_64__)
+// The same for the code at `p`: one load of both bytes, swapped so that the
+// lead byte is high (x86 is little-endian).
+[[gnu::always_inline]] inline uint16_t unit_of_code_at(const unsigned char *p) noexcept {
+    uint16_t bytes_as_read;
+    std::memcpy(&bytes_as_read, p, sizeof bytes_as_read);
+    return (&johap92::code_pages[0][0])[__builtin_bswap16(bytes_as_read) - 0x8000];
+}
+#endif
 
 // The stop incs that are ASCII bytes, the only characters of JOHAP92 an inc
 // of one byte stands for; `wide` when one is a two-byte code, which the
