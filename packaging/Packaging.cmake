@@ -23,6 +23,10 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ICV_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Stop before packaging without the tools that find the Depends, and refuse
+# a package that came out without them all the same.
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_SOURCE_DIR}/cpack_project_config.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_SOURCE_DIR}/check_package_depends.cmake")
 # Only the host library is for linking against; the plug-in (in two places)
 # and the modules are loaded by path, so the shlibs file is written here.
 file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/shlibs"
@@ -35,9 +39,12 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION text)
 # First line the synopsis; CPack indents the rest and turns an empty line
 # into the paragraph mark.
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "Korean Johab (KS X 1001:1992) conversion modules and converter
-Loadable character-set conversion modules between UCS-2LE and JOHAP92, the
-Johab encoding of KS X 1001:1992, with the icvconv converter, the host
-library that loads the modules, and a transliteration plug-in.
+Loadable character-set conversion modules between JOHAP92, the Johab
+encoding of KS X 1001:1992, and UCS-2LE, UTF-8 and UTF-16 (big- and
+little-endian, or with a byte-order mark), in both directions. With them
+come the icvconv converter, the host library that finds and loads the
+modules (libicvhost), and a transliteration plug-in for characters that
+JOHAP92 lacks.
 
 A bridge registered with the C library's gconv configuration lets every
 program's iconv convert to and from JOHAP92.")
