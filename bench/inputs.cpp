@@ -5,6 +5,8 @@
 #include <array>
 #include <stdexcept>
 
+#include "bench/korean_prose.h"
+
 namespace icv::bench {
 namespace {
 
@@ -18,6 +20,19 @@ bool system_converts(iconv_t cd, uint16_t unit) {
     size_t il = 2, ol = sizeof out;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     return iconv(cd, &ip, &il, &op, &ol) == 0;
+}
+
+// The units of `units` that the C library converts to `tocode`.
+std::vector<uint16_t> system_converts_all(const std::vector<uint16_t> &units, const char *tocode) {
+    iconv_t cd = iconv_open(tocode, "UCS-2LE");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        throw std::runtime_error(std::string("the C library has no UCS-2LE to ") + tocode);
+    std::vector<uint16_t> kept;
+    for (const uint16_t unit : units)
+        if (system_converts(cd, unit))
+            kept.push_back(unit);
+    iconv_close(cd);
+    return kept;
 }
 
 std::vector<uint16_t> units_in(uint32_t first, uint32_t last, unit_filter accepts, void *context,
@@ -35,6 +50,11 @@ std::vector<uint16_t> units_in(uint32_t first, uint32_t last, unit_filter accept
     return units;
 }
 
+void append_unit(std::vector<unsigned char> &text, uint16_t unit) {
+    text.push_back(static_cast<unsigned char>(unit & 0xFF));
+    text.push_back(static_cast<unsigned char>(unit >> 8));
+}
+
 uint16_t pick(std::mt19937 &rng, const std::vector<uint16_t> &from) {
     return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(rng)];
 }
@@ -42,8 +62,8 @@ uint16_t pick(std::mt19937 &rng, const std::vector<uint16_t> &from) {
 }  // namespace
 
 const char *name_of(text_kind kind) {
-    constexpr std::array names{"mixed",      "ascii",   "hangul", "symbols",
-                               "unmappable", "western", "thai",   "nul"};
+    constexpr std::array names{"mixed",   "ascii", "hangul", "symbols", "unmappable",
+                               "western", "thai",  "nul",    "prose"};
     return names[static_cast<size_t>(kind)];
 }
 
@@ -56,7 +76,8 @@ text_source::text_source(unit_filter accepts, void *context)
       // Latin letters with diacritics that neither converter has.
       accented_(units_in(0x00C0, 0x00FF, accepts, context, false)),
       // Thai letters, vowels and tone marks: none is in either table.
-      thai_(units_in(0x0E01, 0x0E4B, accepts, context, false)) {
+      thai_(units_in(0x0E01, 0x0E4B, accepts, context, false)),
+      common_syllables_(system_converts_all(hangul_, "EUC-KR")) {
     const std::vector<uint16_t> hanja = units_in(0x4E00, 0x9FFF, accepts, context);
     symbols_.insert(symbols_.end(), hanja.begin(), hanja.end());
 }
@@ -69,7 +90,8 @@ uint16_t text_source::next(text_kind kind, std::mt19937 &rng, unsigned &word_lef
         case text_kind::western:
         case text_kind::thai:
         case text_kind::nul:
-            break;  // made by next_prose or as a constant
+        case text_kind::prose:
+            break;  // made by next_prose, korean_prose or as a constant
         case text_kind::ascii:
             return pick(rng, ascii_);
         case text_kind::hangul:
@@ -117,6 +139,18 @@ uint16_t text_source::next_prose(text_kind kind, std::mt19937 &rng, unsigned &wo
 
 std::vector<unsigned char> text_source::make_text(text_kind kind, size_t bytes) const {
     std::mt19937 rng(12345);
+    if (kind == text_kind::prose) {
+        korean_prose korean(syllables_by_frequency(common_syllables_), symbols_);
+        std::vector<uint16_t> units;
+        while (2 * units.size() < bytes)
+            korean.append_word(rng, units);
+        units.resize(bytes / 2);
+        std::vector<unsigned char> text;
+        text.reserve(bytes);
+        for (const uint16_t unit : units)
+            append_unit(text, unit);
+        return text;
+    }
     unsigned word_left = 0, words_in_sentence = 0;
     bool hangul_word = false;
     const bool prose = kind == text_kind::western || kind == text_kind::thai;
@@ -126,8 +160,7 @@ std::vector<unsigned char> text_source::make_text(text_kind kind, size_t bytes) 
         const uint16_t unit = kind == text_kind::nul ? 0
                               : prose ? next_prose(kind, rng, word_left, words_in_sentence)
                                       : next(kind, rng, word_left, hangul_word);
-        text.push_back(static_cast<unsigned char>(unit & 0xFF));
-        text.push_back(static_cast<unsigned char>(unit >> 8));
+        append_unit(text, unit);
     }
     return text;
 }

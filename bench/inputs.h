@@ -12,8 +12,9 @@
 namespace icv::bench {
 
 // western: Western European prose with about 1.5 % letters JOHAP92 lacks;
-// thai: Thai prose, almost every character one JOHAP92 lacks; nul: U+0000.
-enum class text_kind { mixed, ascii, hangul, symbols, unmappable, western, thai, nul };
+// thai: Thai prose, almost every character one JOHAP92 lacks; nul: U+0000;
+// prose: text with the structure of Korean prose (bench/korean_prose.h).
+enum class text_kind { mixed, ascii, hangul, symbols, unmappable, western, thai, nul, prose };
 
 const char *name_of(text_kind kind);
 
@@ -31,6 +32,9 @@ class text_source {
 
   private:
     std::vector<uint16_t> ascii_, hangul_, symbols_, unmappable_, accented_, thai_;
+    // The syllables of hangul_ that the C library's EUC-KR has: those of
+    // everyday text.
+    std::vector<uint16_t> common_syllables_;
     uint16_t next(text_kind kind, std::mt19937 &rng, unsigned &word_left, bool &hangul_word) const;
     uint16_t next_prose(text_kind kind, std::mt19937 &rng, unsigned &word_left,
                         unsigned &words_in_sentence) const;

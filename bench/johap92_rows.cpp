@@ -14,7 +14,8 @@ namespace icv::bench {
 namespace {
 
 constexpr size_t sizes[] = {64 << 10, 1 << 20, 16 << 20};
-constexpr text_kind kinds[] = {text_kind::mixed, text_kind::hangul, text_kind::symbols};
+constexpr text_kind kinds[] = {text_kind::prose, text_kind::mixed, text_kind::hangul,
+                               text_kind::symbols};
 
 // A unit both sides read the same way once ours has written it: the C
 // library's JOHAB lacks some of JOHAP92's codes (the user-defined area, the

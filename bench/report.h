@@ -12,7 +12,13 @@ namespace icv::bench {
 class table_reporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run> &runs) override;
-    void print_table() const;
+    // `label` names the fast-path level of this process's figures, and
+    // `beside` those of a run capped at `beside_label` (see write_figures),
+    // shown in columns of their own; empty for none.
+    void print_table(const std::string &label, const std::string &beside_label,
+                     const std::string &beside) const;
+    // The figures as text, one run a line, for another process's table.
+    std::string figures_text() const;
 
   private:
     struct figures {
@@ -21,8 +27,10 @@ class table_reporter : public benchmark::ConsoleReporter {
         double ns_per_iteration = 0;
     };
     // By run name, "subject/text/size": the fastest of its repetitions.
-    std::map<std::string, figures> runs_;
-    double bytes_per_second(const std::string &name) const;
+    using run_map = std::map<std::string, figures>;
+    run_map runs_;
+    static run_map parse_figures(const std::string &text);
+    static double bytes_per_second(const run_map &runs, const std::string &name);
 };
 
 }  // namespace icv::bench

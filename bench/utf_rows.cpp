@@ -32,14 +32,19 @@ const std::vector<row_set> &row_sets() {
          "JOHAP92",
          "UTF-8",
          "JOHAB",
-         {text_kind::mixed, text_kind::hangul, text_kind::symbols}},
+         {text_kind::prose, text_kind::mixed, text_kind::hangul, text_kind::symbols}},
         {"to-utf8",
          "JOHAP92",
          "UTF-8",
          "JOHAB",
          "UTF-8",
-         {text_kind::mixed, text_kind::hangul, text_kind::symbols}},
-        {"utf16le", "UTF-16LE", "JOHAP92", "UTF-16LE", "JOHAB", {text_kind::mixed}},
+         {text_kind::prose, text_kind::mixed, text_kind::hangul, text_kind::symbols}},
+        {"utf16le",
+         "UTF-16LE",
+         "JOHAP92",
+         "UTF-16LE",
+         "JOHAB",
+         {text_kind::prose, text_kind::mixed}},
     };
     return sets;
 }
