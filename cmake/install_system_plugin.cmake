@@ -20,6 +20,16 @@ function(writable dir out)
   endif()
 endfunction()
 
+cmake_path(ABSOLUTE_PATH ICV_PLUGIN_COPY BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}" NORMALIZE
+  OUTPUT_VARIABLE copy)
+cmake_path(SET configured_path NORMALIZE "${ICV_PLUGIN_PATH}")
+if(copy STREQUAL configured_path)
+  # Configured for this prefix: the modules load the copy the runtime
+  # component installs, and there is nothing to put elsewhere.
+  message(STATUS "The modules load the transliteration plug-in from ${copy}")
+  return()
+endif()
+
 string(TOUPPER "${ICV_PLUGIN_MODE}" mode)
 set(reason "")
 if(mode STREQUAL "OFF")
@@ -37,9 +47,11 @@ endif()
 
 if(reason)
   message(STATUS "Skipping the transliteration plug-in at ${target_dir}: ${reason}. "
-    "The modules load it only from there, so //TRANSLIT writes \"?\" until it is; "
-    "a copy is in ${CMAKE_INSTALL_PREFIX}/${ICV_PLUGIN_COPY}. "
-    "Configure with -DICV_INSTALL_SYSTEM_PLUGIN=ON to install it all the same.")
+    "The modules load it only from there, so until it is, //TRANSLIT cannot "
+    "transliterate (icvconv reports the characters written as \"?\" and exits 1); "
+    "a copy is in ${copy}. Configure with -DCMAKE_INSTALL_PREFIX=${CMAKE_INSTALL_PREFIX} "
+    "to have the modules load that copy, or with -DICV_INSTALL_SYSTEM_PLUGIN=ON to "
+    "install the plug-in at ${ICV_PLUGIN_PATH} all the same.")
 else()
   file(INSTALL DESTINATION "${plugin_dir}" TYPE MODULE FILES "${ICV_PLUGIN_FILE}")
   # Stripped like the targets that install(TARGETS) puts in place.

@@ -120,22 +120,49 @@ TEST(Report, IsTheSameWhereverReadsSplitTheText) {
     }
 }
 
-// Asked to transliterate while the plug-in is missing, icvconv says so once
-// (the module writes "?"); -l tells where the plug-in is looked for.
-TEST(Transliteration, AMissingPlugInIsSaidOnce) {
-    const program_result list = icvconv({"-l"});
-    const auto at = list.out.find("transliteration plug-in: /");
-    ASSERT_NE(at, std::string::npos) << list.out;
-    if (list.out.find("(not installed)", at) == std::string::npos)
-        GTEST_SKIP() << "the plug-in is installed on this machine";
-    const program_result r =
-        icvconv_stdin({"-t", "JOHAP92//TRANSLIT"}, u({0xE9, 0x41}) + u({0xE9}));
-    EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.out, "?A?");
-    const std::string note = "is not installed: characters the target set lacks are written as";
-    EXPECT_NE(r.err.find(note), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find(note), r.err.rfind(note)) << r.err;
+#if defined(ICV_TEST_NOPLUGIN_MODULE_DIR) && defined(ICV_TEST_NOSYMBOL_MODULE_DIR)
+// Asked to transliterate by a module that cannot (no plug-in at its path,
+// or one without the function), icvconv says so once, and the "?" written
+// instead are reported and exit 1 like any other.
+TEST(Transliteration, WithoutAPlugInIsReportedLikeAnyOtherQuestionMark) {
+    const std::vector<std::vector<std::string>> asks = {
+        {"-t", "JOHAP92//TRANSLIT"},
+        {"--unmappable=translit"},
+        {"-c", "-t", "JOHAP92//TRANSLIT"},
+        {"-t", "JOHAP92//TRANSLIT//IGNORE"},
+        {"-v", "-t", "JOHAP92//TRANSLIT"},
+    };
+    const std::string report =
+        "standard input: 2 characters have no JOHAP92 character and were written as \"?\", "
+        "the first U+00E9 at byte offset 0;";
+    for (const char *dir : {ICV_TEST_NOPLUGIN_MODULE_DIR, ICV_TEST_NOSYMBOL_MODULE_DIR}) {
+        for (const auto &ask : asks) {
+            std::vector<std::string> args{"--module-dir", dir};
+            args.insert(args.end(), ask.begin(), ask.end());
+            SCOPED_TRACE(testing::PrintToString(args));
+            const program_result r = icvconv_stdin(args, u({0xE9, 0x41}) + u({0xE9}));
+            EXPECT_EQ(r.exit_code, 1) << r.err;
+            EXPECT_EQ(r.out, "?A?");
+            const std::string note = "characters the target set lacks are written as \"?\"";
+            EXPECT_NE(r.err.find(note), std::string::npos) << r.err;
+            EXPECT_EQ(r.err.find(note), r.err.rfind(note)) << r.err;
+            EXPECT_NE(r.err.find(report), std::string::npos) << r.err;
+        }
+    }
 }
+#endif
+
+#ifdef ICV_TEST_TRANSLIT_MODULE_DIR
+// With the plug-in, what it transliterates is no loss.
+TEST(Transliteration, WithThePlugInExitsZero) {
+    const program_result r =
+        icvconv_stdin({"--module-dir", ICV_TEST_TRANSLIT_MODULE_DIR, "-t", "JOHAP92//TRANSLIT"},
+                      u({0xE9, 0x41, 0x20AC}));
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "eAEUR");
+    EXPECT_EQ(r.err, "");
+}
+#endif
 
 TEST(Help, HasTheExitStatusTable) {
     const program_result r = icvconv({"-h"});

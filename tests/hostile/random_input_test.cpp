@@ -22,6 +22,7 @@ struct module_outcome {
     bool failed;
     size_t offset;  // where the conversion stopped
     int error;
+    size_t non_identical;  // the module's count, when it did not fail
 };
 
 // The module on the whole input in one call with ample room, then the reset
@@ -40,7 +41,7 @@ module_outcome convert_whole(const loaded_module &m, const std::string &input, u
         m.iconv(cd, nullptr, nullptr, &op, &room);
     m.close(cd);
     out.resize(out.size() - room);
-    return {out, failed, input.size() - left, error};
+    return {out, failed, input.size() - left, error, failed ? 0 : r};
 }
 
 struct generator {
@@ -110,12 +111,22 @@ TEST(RandomInput, IcvconvWritesWhatTheModuleWritesAndReportsWhereItStopped) {
         ASSERT_EQ(r.signal, 0) << r.err;
         EXPECT_EQ(r.out, expected.output);
         if (!expected.failed) {
-            EXPECT_EQ(r.exit_code, 0) << r.err;
-            // At most the note that the transliteration plug-in is missing.
-            const bool only_plug_in_note =
-                r.err.empty() || (r.err.starts_with("icvconv: the transliteration plug-in ") &&
-                                  r.err.find('\n') == r.err.size() - 1);
-            EXPECT_TRUE(only_plug_in_note) << r.err;
+            // At most the note that the transliteration plug-in is missing;
+            // then the "?" written instead are reported, and exit 1.
+            const std::string note = "icvconv: the transliteration plug-in ";
+            const bool plug_in_missing = r.err.starts_with(note);
+            if (plug_in_missing && expected.non_identical != 0) {
+                EXPECT_EQ(r.exit_code, 1) << r.err;
+                EXPECT_NE(r.err.find(name + ": " + std::to_string(expected.non_identical) +
+                                     " character"),
+                          std::string::npos)
+                    << r.err;
+            } else {
+                EXPECT_EQ(r.exit_code, 0) << r.err;
+                EXPECT_TRUE(r.err.empty() ||
+                            (plug_in_missing && r.err.find('\n') == r.err.size() - 1))
+                    << r.err;
+            }
         } else {
             EXPECT_EQ(r.exit_code, 1);
             const std::string where =

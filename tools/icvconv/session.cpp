@@ -17,6 +17,7 @@
 #include "tools/icvconv/output_sink.h"
 #include "tools/icvconv/progress_bar.h"
 #include "tools/icvconv/stream_converter.h"
+#include "tools/icvconv/translit_probe.h"
 #include "tools/icvconv/verbose_report.h"
 
 namespace icvconv {
@@ -47,6 +48,7 @@ struct pipeline {
     std::optional<exact_counter> counter;     // -v only
     std::optional<shadow_conversion> shadow;  // where counts are told
     std::unique_ptr<stream_converter> converter;
+    unmappable_mode unmappable = unmappable_mode::report;  // what the run does about "?"
 };
 
 // The sets that exist, for a name that does not.
@@ -76,6 +78,18 @@ std::string known_sets_hint(const settings &s, const std::string &from, const st
            " (JOHAP92 is KS X 1001:1992 Johab; see icvconv -l)";
 }
 
+// Transliteration was asked for and the module writes "?" instead: said
+// once, and from then on such characters are reported like any other "?".
+void say_transliteration_unavailable(const icv::host::module &module) {
+    if (access(translit_plugin_path, R_OK) != 0)
+        print_message(std::string("the transliteration plug-in ") + translit_plugin_path +
+                      " is not installed: characters the target set lacks are written as \"?\"");
+    else
+        print_message(std::string("the module ") + module.file() +
+                      " does not load the transliteration plug-in: characters the target set "
+                      "lacks are written as \"?\"");
+}
+
 std::unique_ptr<pipeline> open_pipeline(const settings &s, const std::string &from) {
     auto p = std::make_unique<pipeline>();
     icv_host_error err{};
@@ -91,6 +105,11 @@ std::unique_ptr<pipeline> open_pipeline(const settings &s, const std::string &fr
     setup.source_set = set_of(p->module, false);
     setup.target_set = set_of(p->module, true);
     setup.unmappable = s.unmappable;
+    if (s.translit && !module_transliterates(p->module, setup.source_set)) {
+        say_transliteration_unavailable(p->module);
+        setup.unmappable = unmappable_mode::report;
+    }
+    p->unmappable = setup.unmappable;
     setup.read_size = s.buffer_size;
     if (s.verbose)
         p->counter = exact_counter::open(p->module, s.behavior, setup.source_set, p->main, err);
@@ -101,7 +120,7 @@ std::unique_ptr<pipeline> open_pipeline(const settings &s, const std::string &fr
         return nullptr;
     }
     const uint32_t run_word = p->counter ? p->counter->run_word() : s.behavior;
-    if (s.verbose || s.unmappable != unmappable_mode::chosen)
+    if (s.verbose || setup.unmappable != unmappable_mode::chosen)
         p->shadow.emplace(p->module.open(static_cast<int>(run_word)));
     setup.counter = p->counter ? &*p->counter : nullptr;
     setup.shadow = p->shadow ? &*p->shadow : nullptr;
@@ -189,12 +208,6 @@ std::optional<std::string> source_set_for(const settings &s, input_source &in,
     return guess.set;
 }
 
-void say_if_plug_in_missing(const settings &s) {
-    if (s.translit && access(translit_plugin_path, R_OK) != 0)
-        print_message(std::string("the transliteration plug-in ") + translit_plugin_path +
-                      " is not installed: characters the target set lacks are written as \"?\"");
-}
-
 }  // namespace
 
 run_result convert_inputs(const settings &s) {
@@ -203,7 +216,6 @@ run_result convert_inputs(const settings &s) {
     // found before anything is opened.
     if (s.from_given && all.for_set(s.fromcode) == nullptr)
         return {exit_failure};
-    say_if_plug_in_missing(s);
     auto out = open_output(s);
     if (!out)
         return {exit_failure};
@@ -242,7 +254,7 @@ run_result convert_inputs(const settings &s) {
             print_message(verbose_line(in->name(), outcome.counts, target_set));
         if (outcome.status != exit_success)
             return {outcome.status};
-        if (s.unmappable == unmappable_mode::report && outcome.counts.non_identical != 0) {
+        if (p->unmappable == unmappable_mode::report && outcome.counts.non_identical != 0) {
             print_message(unmappable_report(in->name(), outcome, target_set));
             status = std::max(status, exit_conversion_error);
         }
