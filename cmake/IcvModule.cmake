@@ -1,19 +1,18 @@
-# The fast-path level named in FAST_PATH, as the name the pair bindings
-# read (ICV_FAST_PATH); an unknown name stops the configuration.
-function(icv_fast_path_level out name)
-  if(name STREQUAL "" OR name STREQUAL "ON")
-    set(name BEST)
+# Whether FAST_PATH (ON by default, or OFF) builds the copy with its pair's
+# fast path, as the pair bindings read it (ICV_MODULE_FAST_PATH); any other
+# value stops the configuration.
+function(icv_fast_path_built out value)
+  if(value STREQUAL "" OR value STREQUAL "ON")
+    set(${out} 1 PARENT_SCOPE)
+  elseif(value STREQUAL "OFF")
+    set(${out} 0 PARENT_SCOPE)
+  else()
+    message(FATAL_ERROR "FAST_PATH ${value}: not ON or OFF")
   endif()
-  set(known OFF SCALAR SSSE3 AVX2 AVX512 BEST)
-  if(NOT name IN_LIST known)
-    message(FATAL_ERROR "FAST_PATH ${name}: not one of ${known}")
-  endif()
-  string(TOLOWER "${name}" level)
-  set(${out} ${level} PARENT_SCOPE)
 endfunction()
 
 # icv_add_module_code(<target> SOURCE <pair binding> [PLUGIN_PATH <path>]
-#                     [FAST_PATH OFF|SCALAR|SSSE3|AVX2|AVX512|BEST] [READS_JOHAP92])
+#                     [FAST_PATH ON|OFF] [READS_JOHAP92])
 #
 # Adds what every copy of the module carries to an existing library target:
 # the pair binding, the engine, the codecs, the fast paths and that copy's
@@ -30,7 +29,7 @@ function(icv_add_module_code target)
   if(NOT ARG_PLUGIN_PATH)
     set(ARG_PLUGIN_PATH "${ICV_TRANSLIT_PLUGIN_PATH}")
   endif()
-  icv_fast_path_level(level "${ARG_FAST_PATH}")
+  icv_fast_path_built(fast_path "${ARG_FAST_PATH}")
   target_sources(${target} PRIVATE
     ${ARG_SOURCE}
     ${PROJECT_SOURCE_DIR}/generic_iconv/translit_path.cpp
@@ -44,21 +43,22 @@ function(icv_add_module_code target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${ICV_GENERATED_DIR})
   target_compile_definitions(${target} PRIVATE
     ICV_TRANSLIT_PLUGIN_PATH="${ARG_PLUGIN_PATH}"
-    ICV_FAST_PATH=${level})
+    ICV_MODULE_FAST_PATH=${fast_path})
   target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti)
   target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
 endfunction()
 
 # icv_add_module(<target> FROM <codeset> TO <codeset> SOURCE <pair binding>
 #                [PLUGIN_PATH <path>] [OUTPUT_DIRECTORY <dir>]
-#                [FAST_PATH OFF|SCALAR|SSSE3|AVX2|AVX512|BEST] [EXPORTS <data symbol>...]
+#                [FAST_PATH ON|OFF] [EXPORTS <data symbol>...]
 #                [READS_JOHAP92])
 #
 # Builds one conversion module: the pair binding, the engine and the codecs,
-# as FROM%TO.so with only the module's interface exported. FAST_PATH names the
-# highest fast-path level the copy uses: BEST (the default: the widest the
-# processor has), AVX512, AVX2, SSSE3, SCALAR (portable code only), or OFF
-# (character by character, the reference the tests check the others against).
+# as FROM%TO.so with only the module's interface exported. FAST_PATH OFF
+# builds a copy without the fast path, converting character by character:
+# the reference the tests check every level against. A copy with it (ON, the
+# default) runs the widest level the processor has, or the one that
+# ICV_FAST_PATH caps it at.
 # EXPORTS names the constant data the module shows beside the entry points and the engine
 # functions; by default that of UCS-2LE to JOHAP92. READS_JOHAP92 as for
 # icv_add_module_code. A module built into the module folder is installed

@@ -1,17 +1,39 @@
-// The levels a module copy's fast path is built with, chosen by name
-// (FAST_PATH in icv_add_module). A level is an upper bound: a machine that
-// lacks it runs the best level below it that it has, down to the portable
-// scalar level.
+// The fast-path levels, in rising order: each level may run the kernels of
+// every one before it. A process runs the widest its processor has, or less
+// where ICV_FAST_PATH caps it (fastpath/dispatch.h).
 #pragma once
+
+#include <optional>
+#include <string_view>
 
 namespace icv::fastpath {
 
-// In rising order: each level may run every one before it.
-enum class level { off, scalar, ssse3, avx2, avx512, best };
+enum class level { off, scalar, ssse3, avx2, avx512 };
 
-// Whether a copy built with `max` may run the kernels of level `l`.
-constexpr bool allows(level max, level l) {
-    return max >= l;
+// The level a cap names ("off", "scalar", "ssse3", "avx2", "avx512", either
+// case); none for any other text, which caps nothing.
+constexpr std::optional<level> level_named(std::string_view name) {
+    constexpr struct {
+        std::string_view name;
+        level l;
+    } names[] = {{"off", level::off},
+                 {"scalar", level::scalar},
+                 {"ssse3", level::ssse3},
+                 {"avx2", level::avx2},
+                 {"avx512", level::avx512}};
+    for (const auto &n : names) {
+        if (n.name.size() != name.size())
+            continue;
+        bool same = true;
+        for (size_t i = 0; i < name.size(); ++i) {
+            const char c =
+                name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
+            same = same && c == n.name[i];
+        }
+        if (same)
+            return n.l;
+    }
+    return std::nullopt;
 }
 
 }  // namespace icv::fastpath

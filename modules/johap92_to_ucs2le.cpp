@@ -2,16 +2,14 @@
 #include "encodings/JOHAP92.h"
 #include "encodings/UCS-2.h"
 #include "fastpath/johap92_ucs2le/fast_path.h"
-#include "fastpath/level.h"
 #include "generic_iconv/engine_internal.h"
 #include "generic_iconv/run_converter.h"
+#include "modules/fast_path_binding.h"
 
 extern "C" void *_icv_open(void) {
     return icv::open_conversion(&johap92_desc, &ucs2le_desc);
 }
 
-// ICV_FAST_PATH names this copy's level (FAST_PATH in icv_add_module).
 std::span<const icv::run_binding> icv::run_bindings() noexcept {
-    return single_binding<&johap92_desc, &ucs2le_desc,
-                          fastpath::johap92_ucs2le::converter_for(fastpath::level::ICV_FAST_PATH)>;
+    return fast_path_bindings<&johap92_desc, &ucs2le_desc, fastpath::johap92_ucs2le::convert>();
 }

@@ -4,10 +4,10 @@
 #include "encodings/JOHAP92.h"
 #include "encodings/UCS-2.h"
 #include "encodings/UTF-16.h"
-#include "fastpath/level.h"
 #include "fastpath/ucs2le_johap92/fast_path.h"
 #include "generic_iconv/engine_internal.h"
 #include "generic_iconv/run_converter.h"
+#include "modules/fast_path_binding.h"
 
 extern "C" void *_icv_open(void) {
     return icv::open_conversion(&utf16_desc, &johap92_desc);
@@ -17,24 +17,19 @@ namespace icv {
 
 namespace {
 
-constexpr fastpath::level built_level = fastpath::level::ICV_FAST_PATH;
-constexpr run_converter little_endian_run = fastpath::ucs2le_johap92::converter_for(built_level);
-
 // Until a read has fixed the byte order as little-endian (a run may start
 // a call), the run converts nothing and the loop reads.
 run_result convert_little_endian(generic_iconv_state *st, const run_request &r) {
     const uint32_t word = *static_cast<const uint32_t *>(st->from_enc_udata);
     if ((word & ucs2::little_endian_field) == 0)
         return {0, 0, 0, run_stop::unit};
-    return little_endian_run(st, r);
+    return fastpath::ucs2le_johap92::convert(st, r);
 }
-
-constexpr run_converter run = built_level == fastpath::level::off ? nullptr : convert_little_endian;
 
 }  // namespace
 
 std::span<const run_binding> run_bindings() noexcept {
-    return single_binding<&utf16_desc, &johap92_desc, run>;
+    return fast_path_bindings<&utf16_desc, &johap92_desc, convert_little_endian>();
 }
 
 }  // namespace icv

@@ -1,33 +1,34 @@
-// Picks the widest kernel that the build allows and the processor has.
+// The JOHAP92 to UCS-2LE kernels at each level, and how they are driven.
 #include "fastpath/driver.h"
 
-#include "fastpath/cpu_features.h"
 #include "fastpath/johap92_ucs2le/fast_path.h"
 #include "fastpath/johap92_ucs2le/kernels.h"
 
 namespace icv::fastpath::johap92_ucs2le {
+namespace {
 
-template <level max>
-run_result pair::convert(generic_iconv_state *st, const run_request &r) {
 #if defined(__x86_64__)
-    // A block reads one byte past itself.
-    if (max != level::scalar && r.inlen > ssse3_block_bytes && !stop_bytes_of(r).wide) {
-        const cpu_features &cpu = this_cpu();
-        if (allows(max, level::avx512) && cpu.avx512 && r.inlen > avx512_block_bytes)
-            return drive(st, r, convert_blocks_avx512, convert_scalar, avx512_block_bytes + 1);
-        if (allows(max, level::avx2) && cpu.avx2)
-            return drive(st, r, convert_blocks_avx2, convert_scalar, avx2_block_bytes + 1);
-        if (cpu.ssse3)
-            return drive(st, r, convert_blocks_ssse3, convert_scalar, ssse3_block_bytes + 1);
-    }
+// A block reads one byte past itself; wide stop bytes are the scalar level's.
+template <size_t BlockBytes>
+bool takes(const run_request &r) {
+    return r.inlen > BlockBytes && !stop_bytes_of(r).wide;
+}
 #endif
-    return convert_scalar(st, r);
+
+run_result drive_blocks(generic_iconv_state *st, const run_request &r, const block_kernel &k) {
+    return drive(st, r, k.blocks, convert_scalar, k.block_bytes);
 }
 
-template run_result pair::convert<level::scalar>(generic_iconv_state *, const run_request &);
-template run_result pair::convert<level::ssse3>(generic_iconv_state *, const run_request &);
-template run_result pair::convert<level::avx2>(generic_iconv_state *, const run_request &);
-template run_result pair::convert<level::avx512>(generic_iconv_state *, const run_request &);
-template run_result pair::convert<level::best>(generic_iconv_state *, const run_request &);
+}  // namespace
+
+constexpr pair_kernels kernels {
+    .scalar = convert_scalar,
+#if defined(__x86_64__)
+    .ssse3 = {convert_blocks_ssse3, ssse3_block_bytes + 1, takes<ssse3_block_bytes>},
+    .avx2 = {convert_blocks_avx2, avx2_block_bytes + 1, takes<ssse3_block_bytes>},
+    .avx512 = {convert_blocks_avx512, avx512_block_bytes + 1, takes<avx512_block_bytes>},
+#endif
+    .drive = drive_blocks,
+};
 
 }  // namespace icv::fastpath::johap92_ucs2le

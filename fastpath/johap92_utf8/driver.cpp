@@ -1,9 +1,8 @@
-// Picks the widest kernel that the build allows and the processor has. The
+// The JOHAP92 to UTF-8 kernels at each level, and how they are driven: the
 // blocks take what the JOHAP92 to UCS-2LE blocks take, the scalar level what
 // lies between (fastpath/driver.h).
 #include "fastpath/driver.h"
 
-#include "fastpath/cpu_features.h"
 #include "fastpath/johap92_ucs2le/kernels.h"
 #include "fastpath/johap92_utf8/fast_path.h"
 #include "fastpath/johap92_utf8/kernels.h"
@@ -11,39 +10,33 @@
 namespace icv::fastpath::johap92_utf8 {
 namespace {
 
-// Shorter input is not worth asking what the processor has.
+#if defined(__x86_64__)
+// Shorter input is the scalar level's, and so are wide stop bytes.
 constexpr size_t short_input = 64;
+bool takes(const run_request &r) {
+    return r.inlen >= short_input && !johap92_ucs2le::stop_bytes_of(r).wide;
+}
+
 // Blocks the scalar level goes on for once it has taken over.
 constexpr size_t scalar_stretch = 16;
+#endif
+
+// `block_bytes` is the stretch the scalar level takes.
+run_result drive_blocks(generic_iconv_state *st, const run_request &r, const block_kernel &k) {
+    return drive_ascii_blocks(st, r, k.blocks, convert_scalar, convert_scalar_before,
+                              k.block_bytes);
+}
 
 }  // namespace
 
-template <level max>
-run_result pair::convert(generic_iconv_state *st, const run_request &r) {
+constexpr pair_kernels kernels {
+    .scalar = convert_scalar,
 #if defined(__x86_64__)
-    if (max != level::scalar && r.inlen >= short_input && !johap92_ucs2le::stop_bytes_of(r).wide) {
-        const cpu_features &cpu = this_cpu();
-        if (allows(max, level::avx512) && cpu.avx512)
-            return drive_ascii_blocks(st, r, convert_blocks_avx512, convert_scalar,
-                                      convert_scalar_before,
-                                      scalar_stretch * johap92_ucs2le::avx2_block_bytes);
-        if (allows(max, level::avx2) && cpu.avx2)
-            return drive_ascii_blocks(st, r, convert_blocks_avx2, convert_scalar,
-                                      convert_scalar_before,
-                                      scalar_stretch * johap92_ucs2le::avx2_block_bytes);
-        if (cpu.ssse3)
-            return drive_ascii_blocks(st, r, convert_blocks_ssse3, convert_scalar,
-                                      convert_scalar_before,
-                                      scalar_stretch * johap92_ucs2le::ssse3_block_bytes);
-    }
+    .ssse3 = {convert_blocks_ssse3, scalar_stretch * johap92_ucs2le::ssse3_block_bytes, takes},
+    .avx2 = {convert_blocks_avx2, scalar_stretch * johap92_ucs2le::avx2_block_bytes, takes},
+    .avx512 = {convert_blocks_avx512, scalar_stretch * johap92_ucs2le::avx2_block_bytes, takes},
 #endif
-    return convert_scalar(st, r);
-}
-
-template run_result pair::convert<level::scalar>(generic_iconv_state *, const run_request &);
-template run_result pair::convert<level::ssse3>(generic_iconv_state *, const run_request &);
-template run_result pair::convert<level::avx2>(generic_iconv_state *, const run_request &);
-template run_result pair::convert<level::avx512>(generic_iconv_state *, const run_request &);
-template run_result pair::convert<level::best>(generic_iconv_state *, const run_request &);
+    .drive = drive_blocks,
+};
 
 }  // namespace icv::fastpath::johap92_utf8

@@ -1,19 +1,14 @@
-// The fast path of the UTF-8 to JOHAP92 pair, as the pair binding offers it
-// to the engine.
+// The fast path of the UTF-8 to JOHAP92 pair, as the pair binding offers it to
+// the engine: its kernels at every level, run at the level this process
+// chose (fastpath/dispatch.h).
 #pragma once
 
-#include "fastpath/converter_choice.h"
+#include "fastpath/dispatch.h"
 
 namespace icv::fastpath::utf8_johap92 {
 
-struct pair {
-    // The run converter with `max` as the highest level used.
-    template <level max>
-    static run_result convert(generic_iconv_state *st, const run_request &r);
-};
+extern const pair_kernels kernels;
 
-constexpr run_converter converter_for(level max) {
-    return fastpath::converter_for<pair>(max);
-}
+inline constexpr run_converter convert = run<kernels>;
 
 }  // namespace icv::fastpath::utf8_johap92

@@ -1,44 +1,43 @@
-// The copies of the UCS-2LE to JOHAP92 module built for the fast-path tests:
-// one per level, and the one that converts character by character only.
+// The UCS-2LE to JOHAP92 module as the fast-path tests use it: the built
+// module at every level (capped by ICV_FAST_PATH), and the copy that
+// converts character by character only.
 #pragma once
 
 #include <vector>
 
+#include "tests/fastpath/capped_modules.h"
 #include "tests/fastpath/lane_sweep.h"
-#include "tests/fastpath/processor_levels.h"
 #include "tests/support/loaded_module.h"
 
 namespace icv::test {
 
 struct ucs2le_johap92_copies {
-    loaded_module fast{ICV_TEST_MODULE_PATH};  // the best level the machine has
-    loaded_module avx512{ICV_AVX512_MODULE_PATH};
-    loaded_module avx2{ICV_AVX2_MODULE_PATH};
-    loaded_module ssse3{ICV_SSSE3_MODULE_PATH};
-    loaded_module scalar{ICV_SCALAR_MODULE_PATH};
+    capped_modules fast{ICV_TEST_MODULE_PATH};
     loaded_module reference{ICV_OFF_MODULE_PATH};
 
     std::vector<level_copy> levels() const {
-        std::vector<level_copy> l{
-            {"best", &fast}, {"AVX2", &avx2}, {"SSSE3", &ssse3}, {"scalar", &scalar}};
-        if (processor_has_avx512())
-            l.push_back({"AVX512", &avx512});
+        std::vector<level_copy> l;
+        for (const capped_module &m : fast.levels())
+            l.push_back({m.level, m.module.get()});
         return l;
     }
     // The levels that convert whole blocks, and where their blocks lie:
-    // the best and the AVX2 level take 16 units with AVX2 (8 without, so two
-    // of their blocks fit the same layout), SSSE3 8. Input that short goes
-    // to the AVX2 kernel at the AVX-512 level too.
+    // AVX2 takes 16 units, SSSE3 8. Input that short goes to the AVX2
+    // kernel at the AVX-512 level too.
     std::vector<level_copy> vector_levels() const {
-        return {{"best", &fast, 0, 16}, {"AVX2", &avx2, 0, 16}, {"SSSE3", &ssse3, 0, 8}};
+        std::vector<level_copy> l;
+        if (const loaded_module *m = fast.at("avx2"))
+            l.push_back({"avx2", m, 0, 16});
+        if (const loaded_module *m = fast.at("ssse3"))
+            l.push_back({"ssse3", m, 0, 8});
+        return l;
     }
     // The AVX-512 kernel's blocks, where the processor has it: 32 units,
-    // swept over two, which it reads at once where the first is ASCII. The
-    // best level takes them there too.
+    // swept over two, which it reads at once where the first is ASCII.
     std::vector<level_copy> wide_levels() const {
-        if (!processor_has_avx512())
-            return {};
-        return {{"best", &fast, 0, 64}, {"AVX512", &avx512, 0, 64}};
+        if (const loaded_module *m = fast.at("avx512"))
+            return {{"avx512", m, 0, 64}};
+        return {};
     }
 };
 

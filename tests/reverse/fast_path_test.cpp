@@ -5,11 +5,12 @@
 
 #include <deque>
 #include <random>
+#include <utility>
 
 #include "generic_iconv/generic_iconv.h"
 #include "tests/fastpath/call_comparison.h"
+#include "tests/fastpath/capped_modules.h"
 #include "tests/fastpath/lane_sweep.h"
-#include "tests/fastpath/processor_levels.h"
 #include "tests/support/loaded_module.h"
 
 using namespace icv::test;
@@ -17,30 +18,23 @@ using namespace icv::test;
 namespace {
 
 struct reverse_copies {
-    loaded_module best{ICV_REVERSE_MODULE_PATH};
-    loaded_module avx512{ICV_AVX512_REVERSE_PATH};
-    loaded_module avx2{ICV_AVX2_REVERSE_PATH};
-    loaded_module ssse3{ICV_SSSE3_REVERSE_PATH};
-    loaded_module scalar{ICV_SCALAR_REVERSE_PATH};
+    capped_modules fast{ICV_REVERSE_MODULE_PATH};
     loaded_module reference{ICV_OFF_REVERSE_PATH};
 
     std::vector<level_copy> levels() const {
-        std::vector<level_copy> l{
-            {"best", &best}, {"AVX2", &avx2}, {"SSSE3", &ssse3}, {"scalar", &scalar}};
-        if (processor_has_avx512())
-            l.push_back({"AVX512", &avx512});
+        std::vector<level_copy> l;
+        for (const capped_module &m : fast.levels())
+            l.push_back({m.level, m.module.get()});
         return l;
     }
     // The loop converts the first character of a call, then blocks start;
     // in one-byte fillers a block is 64 bytes with AVX-512, 32 with AVX2, 16
     // with SSSE3.
     std::vector<level_copy> vector_levels(size_t filler_bytes) const {
-        const size_t widest = processor_has_avx512() ? 64 : 32;
-        std::vector<level_copy> l{{"best", &best, 1, widest / filler_bytes},
-                                  {"AVX2", &avx2, 1, 32 / filler_bytes},
-                                  {"SSSE3", &ssse3, 1, 16 / filler_bytes}};
-        if (processor_has_avx512())
-            l.push_back({"AVX512", &avx512, 1, 64 / filler_bytes});
+        std::vector<level_copy> l;
+        for (const auto &[name, bytes] : {std::pair{"ssse3", 16}, {"avx2", 32}, {"avx512", 64}})
+            if (const loaded_module *m = fast.at(name))
+                l.push_back({name, m, 1, bytes / filler_bytes});
         return l;
     }
 };

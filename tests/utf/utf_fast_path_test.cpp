@@ -10,7 +10,7 @@
 #include "encodings/JOHAP92.h"
 #include "generic_iconv/generic_iconv.h"
 #include "tests/fastpath/call_comparison.h"
-#include "tests/fastpath/processor_levels.h"
+#include "tests/fastpath/capped_modules.h"
 #include "tests/support/loaded_module.h"
 
 using namespace icv::test;
@@ -29,25 +29,6 @@ constexpr pair_copies pairs[] = {
     {"UTF-16%JOHAP92.so", form::utf16},     {"JOHAP92%UTF-8.so", form::johap92},
     {"JOHAP92%UTF-16LE.so", form::johap92}, {"JOHAP92%UTF-16.so", form::johap92},
 };
-
-// The level folders, joined by ":", each named for its level after the last
-// "-"; the first converts character by character. Levels the processor
-// lacks are left out.
-const std::vector<std::string> &level_dirs() {
-    static const std::vector<std::string> dirs = [] {
-        std::vector<std::string> d;
-        std::string all = ICV_UTF_FAST_PATH_DIRS;
-        for (size_t at = 0; at <= all.size();) {
-            const size_t end = std::min(all.find(':', at), all.size());
-            const std::string dir = all.substr(at, end - at);
-            if (processor_runs_level(dir.substr(dir.rfind('-') + 1)))
-                d.push_back(dir);
-            at = end + 1;
-        }
-        return d;
-    }();
-    return dirs;
-}
 
 // Characters on both sides of every class the fast paths and the loop tell
 // apart: ASCII, the hex-string letters, NUL, the mark, syllables, table
@@ -182,11 +163,22 @@ struct generator {
     }
 };
 
+// The copy that converts character by character, then the built module at
+// every level.
 struct copies {
-    std::deque<loaded_module> levels;  // [0] character by character
-    explicit copies(const pair_copies &p) {
-        for (const std::string &dir : level_dirs())
-            levels.emplace_back(dir + "/" + p.module);
+    loaded_module reference;
+    capped_modules fast;
+    std::vector<const loaded_module *> levels;  // [0] the reference
+    std::vector<std::string> names;             // of each in levels
+    explicit copies(const pair_copies &p)
+        : reference(std::string(ICV_UTF_REFERENCE_DIR) + "/" + p.module),
+          fast(std::string(ICV_MODULE_DIR) + "/" + p.module) {
+        levels.push_back(&reference);
+        names.push_back("loop");
+        for (const capped_module &m : fast.levels()) {
+            levels.push_back(m.module.get());
+            names.push_back(m.level);
+        }
     }
 };
 
@@ -195,10 +187,8 @@ void run_script(const copies &c, form f, unsigned seed) {
     const uint32_t word = gen.behavior();
     const bytes input = gen.input(f);
     std::deque<conversion> conversions;
-    for (const loaded_module &m : c.levels)
-        conversions.emplace_back(m, word);
-    std::vector<std::string> names = level_dirs();
-    names[0] = "loop";
+    for (const loaded_module *m : c.levels)
+        conversions.emplace_back(*m, word);
     size_t offset = 0;
     for (int step = 0; step < 30 && offset <= input.size(); ++step) {
         SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step));
@@ -212,7 +202,7 @@ void run_script(const copies &c, form f, unsigned seed) {
             if (!convert_next_piece(gen, input, offset, conversions, got))
                 break;
         }
-        ASSERT_TRUE(same_as_reference(got, names));
+        ASSERT_TRUE(same_as_reference(got, c.names));
     }
 }
 
@@ -229,14 +219,14 @@ TEST(UtfFastPath, MatchesTheCharacterLoopOnRandomCallSequences) {
 ::testing::AssertionResult every_level_converts_alike(const copies &c, const bytes &input,
                                                       size_t room, uint32_t word) {
     std::vector<call_result> got;
-    for (const loaded_module &m : c.levels) {
-        conversion s(m, word);
+    for (const loaded_module *m : c.levels) {
+        conversion s(*m, word);
         got.push_back(convert(s.m, s.cd, input, room));
     }
     for (size_t k = 1; k < got.size(); ++k)
         if (!same(got[0], got[k]))
             return ::testing::AssertionFailure()
-                   << level_dirs()[k] << ": " << describe(got[k]) << "\nloop " << describe(got[0]);
+                   << c.names[k] << ": " << describe(got[k]) << "\nloop " << describe(got[0]);
     return ::testing::AssertionSuccess();
 }
 
@@ -261,7 +251,7 @@ TEST(UtfFastPath, MatchesTheCharacterLoopForEveryCharacterAtEveryRoom) {
                 for (int k = 0; k < 40; ++k)
                     append(input, around, p.source);
                 // Rooms from just before the middle's output to past it.
-                conversion prefix(c.levels[0], 0);
+                conversion prefix(c.reference, 0);
                 const size_t before = convert(prefix.m, prefix.cd, input, 1024).output.size();
                 input.insert(input.end(), middle.begin(), middle.end());
                 for (int k = 0; k < 40; ++k)
@@ -340,11 +330,11 @@ TEST(UtfFastPath, MatchesTheCharacterLoopInOneShotCalls) {
             const size_t room = gen.room(input.size());
             const int flags = static_cast<int>(gen.behavior());
             std::vector<call_result> got;
-            for (const loaded_module &m : c.levels)
-                got.push_back(convert_in_one_call(m, input, room, flags));
+            for (const loaded_module *m : c.levels)
+                got.push_back(convert_in_one_call(*m, input, room, flags));
             for (size_t k = 1; k < got.size(); ++k)
                 ASSERT_TRUE(same(got[0], got[k]))
-                    << p.module << " case " << i << "\n"
+                    << p.module << " " << c.names[k] << " case " << i << "\n"
                     << describe(got[k]) << "\nloop " << describe(got[0]);
         }
     }
