@@ -3,12 +3,15 @@
 // data file holds the standard mapping only.
 //
 //   gen_johap92_tables DATA HEADER SOURCE [--reverse=placeholder|full] [--pages=PREFIX]
-//                      [--code-pages=PREFIX]
+//                      [--code-pages=PREFIX] [--ksx1001=PREFIX]
 //
 // --pages also writes PREFIX.h and PREFIX.cpp: the code of every UCS-2 unit
 // in 256-unit pages, for the run converter's one-step lookups. --code-pages
 // writes the other direction: the character of every two-byte code, one
 // page for each lead byte from 0x80 on, for the fast path that reads JOHAP92.
+// --ksx1001 writes what the detector knows of KS X 1001 itself: the character
+// at every row and cell (the data as it stands, later additions included, as
+// EUC-KR files hold them) and which Hangul syllables the set has.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -255,6 +258,54 @@ void write_direct(std::ostream &header, std::ostream &source, const std::vector<
     write_pages(source, name, pages);
 }
 
+// The detector's view of KS X 1001: chars[row - 1][cell - 1], 0 where no
+// character stands; one bit per syllable U+AC00 + i that the set holds; the
+// syllables it lacks in order, which is the order of the extension codes of
+// the Unified Hangul Code.
+void write_ksx1001(std::ostream &header, std::ostream &source,
+                   const std::map<position, uint32_t> &mapping) {
+    std::vector<uint16_t> chars(94 * 94, 0);
+    std::vector<bool> in_set(11172, false);
+    for (const auto &[p, value] : mapping) {
+        if (p.row < 1 || p.row > 94)
+            fail("row " + std::to_string(p.row) + " is not a KS X 1001 row");
+        chars[static_cast<size_t>((p.row - 1) * 94 + p.cell - 1)] = static_cast<uint16_t>(value);
+        if (is_hangul_row(p.row))
+            in_set[value - 0xAC00] = true;
+    }
+    std::vector<uint64_t> bits((11172 + 63) / 64, 0);
+    std::vector<uint16_t> others;
+    for (uint32_t i = 0; i < 11172; ++i) {
+        if (in_set[i])
+            bits[i / 64] |= uint64_t{1} << (i % 64);
+        else
+            others.push_back(static_cast<uint16_t>(0xAC00 + i));
+    }
+    if (others.size() != 11172 - hangul_count)
+        fail("expected 2350 Hangul syllables in rows 16 to 40");
+    header << "#pragma once\n\n#include <cstdint>\n\nnamespace icv::ksx1001 {\n"
+           << "// The character at row r, cell c: chars[r - 1][c - 1], 0 for none.\n"
+           << "extern const uint16_t chars[94][94];\n"
+           << "// Bit i: the set holds the syllable U+AC00 + i.\n"
+           << "extern const uint64_t syllable_bits[" << bits.size() << "];\n"
+           << "// The syllables the set lacks, in order.\n"
+           << "extern const uint16_t other_syllables[" << others.size() << "];\n"
+           << "}  // namespace icv::ksx1001\n";
+    source << "namespace icv::ksx1001 {\nconstinit const uint16_t chars[94][94] = {";
+    for (size_t i = 0; i < chars.size(); ++i)
+        source << (i % 94 == 0   ? "\n    {"
+                   : i % 12 == 0 ? "\n     "
+                                 : " ")
+               << chars[i] << (i % 94 == 93 ? "}," : ",");
+    source << "\n};\nconstinit const uint64_t syllable_bits[" << bits.size() << "] = {";
+    for (size_t i = 0; i < bits.size(); ++i)
+        source << (i % 4 ? " " : "\n    ") << bits[i] << "u,";
+    source << "\n};\nconstinit const uint16_t other_syllables[" << others.size() << "] = {";
+    for (size_t i = 0; i < others.size(); ++i)
+        source << (i % 12 ? " " : "\n    ") << others[i] << ',';
+    source << "\n};\n}  // namespace icv::ksx1001\n";
+}
+
 void write_file(const char *path, const std::string &text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
@@ -268,9 +319,9 @@ int main(int argc, char **argv) {
     if (argc < 4)
         fail(
             "usage: gen_johap92_tables DATA HEADER SOURCE [--reverse=placeholder|full] "
-            "[--pages=PREFIX] [--code-pages=PREFIX]");
+            "[--pages=PREFIX] [--code-pages=PREFIX] [--ksx1001=PREFIX]");
     std::string_view reverse_option = "--reverse=placeholder";
-    std::string pages_prefix, code_pages_prefix;
+    std::string pages_prefix, code_pages_prefix, ksx1001_prefix;
     for (int i = 4; i < argc; ++i) {
         const std::string_view option = argv[i];
         if (option == "--reverse=placeholder" || option == "--reverse=full")
@@ -279,11 +330,14 @@ int main(int argc, char **argv) {
             pages_prefix = option.substr(8);
         else if (option.starts_with("--code-pages="))
             code_pages_prefix = option.substr(13);
+        else if (option.starts_with("--ksx1001="))
+            ksx1001_prefix = option.substr(10);
         else
             fail("unknown option " + std::string(option));
     }
 
-    const std::vector<entry> forward = forward_table(read_mapping(argv[1]));
+    const std::map<position, uint32_t> mapping = read_mapping(argv[1]);
+    const std::vector<entry> forward = forward_table(mapping);
     require_strictly_ascending(forward, "utf2njh_tbl");
     std::vector<entry> reverse{{0, 0}};
     if (reverse_option == "--reverse=full") {
@@ -306,26 +360,27 @@ int main(int argc, char **argv) {
     write_file(argv[2], header.str());
     write_file(argv[3], source.str());
 
-    if (!pages_prefix.empty()) {
-        std::ostringstream pages_header, pages_source;
-        pages_header << banner;
-        pages_source << banner << "#include \"" << pages_prefix.substr(pages_prefix.rfind('/') + 1)
-                     << ".h\"\n\n";
-        write_paged(pages_header, pages_source, unit_codes(forward),
-                    {"unit_page_of", "unit_pages",
-                     "The page of unit i * 256 on, and in it the code of each unit."});
-        write_file((pages_prefix + ".h").c_str(), pages_header.str());
-        write_file((pages_prefix + ".cpp").c_str(), pages_source.str());
-    }
-
-    if (!code_pages_prefix.empty()) {
-        std::ostringstream pages_header, pages_source;
-        pages_header << banner;
-        pages_source << banner << "#include \""
-                     << code_pages_prefix.substr(code_pages_prefix.rfind('/') + 1) << ".h\"\n\n";
-        write_direct(pages_header, pages_source, code_values(reverse_table(forward)), "code_pages",
-                     "The character of lead byte 0x80 + i and each trail byte.");
-        write_file((code_pages_prefix + ".h").c_str(), pages_header.str());
-        write_file((code_pages_prefix + ".cpp").c_str(), pages_source.str());
-    }
+    // PREFIX.h and PREFIX.cpp, the source including the header.
+    const auto write_generated = [&](const std::string &prefix, auto &&write) {
+        std::ostringstream gen_header, gen_source;
+        gen_header << banner;
+        gen_source << banner << "#include \"" << prefix.substr(prefix.rfind('/') + 1) << ".h\"\n\n";
+        write(gen_header, gen_source);
+        write_file((prefix + ".h").c_str(), gen_header.str());
+        write_file((prefix + ".cpp").c_str(), gen_source.str());
+    };
+    if (!pages_prefix.empty())
+        write_generated(pages_prefix, [&](std::ostream &h, std::ostream &c) {
+            write_paged(h, c, unit_codes(forward),
+                        {"unit_page_of", "unit_pages",
+                         "The page of unit i * 256 on, and in it the code of each unit."});
+        });
+    if (!code_pages_prefix.empty())
+        write_generated(code_pages_prefix, [&](std::ostream &h, std::ostream &c) {
+            write_direct(h, c, code_values(reverse_table(forward)), "code_pages",
+                         "The character of lead byte 0x80 + i and each trail byte.");
+        });
+    if (!ksx1001_prefix.empty())
+        write_generated(ksx1001_prefix,
+                        [&](std::ostream &h, std::ostream &c) { write_ksx1001(h, c, mapping); });
 }

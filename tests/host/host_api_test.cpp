@@ -218,11 +218,11 @@ TEST(HostLibrary, ExportsOnlyItsCInterface) {
     }
     ASSERT_EQ(pclose(nm), 0);
     const std::set<std::string> expected = {
-        "icv_host_module_path", "icv_host_module_load",    "icv_host_module_release",
-        "icv_host_module_file", "icv_host_convert_string", "icv_host_open",
-        "icv_host_open_attr",   "icv_host_convert",        "icv_host_reset",
-        "icv_host_control",     "icv_host_close",          "icv_host_list_modules",
-        "icv_host_convert_text"};
+        "icv_host_module_path",  "icv_host_module_load",    "icv_host_module_release",
+        "icv_host_module_file",  "icv_host_convert_string", "icv_host_open",
+        "icv_host_open_attr",    "icv_host_convert",        "icv_host_reset",
+        "icv_host_control",      "icv_host_close",          "icv_host_list_modules",
+        "icv_host_convert_text", "icv_host_detect"};
     EXPECT_EQ(exported, expected);
 }
 

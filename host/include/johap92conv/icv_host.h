@@ -18,6 +18,8 @@
 /* The behavior word bits (ICV_ILLEGAL_DISCARD, ...) and the control request
  * numbers (ICV_GET_BEHAVIOR, ...) that the functions below take. */
 #include "generic_iconv/generic_iconv.h"
+/* icv_host_detect: which set a text is in. */
+#include "johap92conv/icv_detect.h"
 
 #if defined(__GNUC__)
 #define ICV_HOST_API __attribute__((visibility("default")))

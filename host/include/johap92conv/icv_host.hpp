@@ -15,6 +15,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "johap92conv/icv_detect.hpp"
 #include "johap92conv/icv_host.h"
 
 namespace icv::host {
