@@ -16,12 +16,12 @@ const std::string old_content = "previous content\n";
 TEST(OutputFile, IsCreatedWithTheConvertedText) {
     scratch_dir dir;
     const std::string in = dir.file("in.u", u({0xAC00, 0x41}));
-    const std::string out = dir.path() + "/out.johab";
+    const std::string out = dir.path() + "/out.johap92";
     const program_result r = icvconv({"-o", out, in});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(read_file(out), "\x88\x61\x41");
-    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"in.u", "out.johab"}));
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"in.u", "out.johap92"}));
 }
 
 TEST(OutputFile, ReplacesAnExistingFileAndKeepsItsPermissions) {

@@ -126,8 +126,9 @@ TEST(Progress, IsNotDrawnUnasked) {
 TEST(Help, ShowsTheOptionsAndAnExample) {
     const program_result r = icvconv({"--help"});
     EXPECT_EQ(r.exit_code, 0);
-    for (const char *part : {"Usage: icvconv", "--unmappable=POLICY", "--module-dir",
-                             "Examples:", "icvconv -o letter.johab letter.ucs2le", "Exit status"})
+    for (const char *part :
+         {"Usage: icvconv", "--unmappable=POLICY", "--module-dir",
+          "Examples:", "icvconv -f UTF-8 -t JOHAP92 -o letter.johap92 letter.txt", "Exit status"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
     EXPECT_EQ(r.out.find("--buffer-size"), std::string::npos);
 }

@@ -47,9 +47,11 @@ Exit status:
   2  usage errors, files that cannot be read or written, missing modules
 
 Examples:
-  icvconv -o letter.johab letter.ucs2le
-  icvconv --illegal=hex --unmappable=hex < in.ucs2le > out.johab
-  icvconv -c -t JOHAP92//TRANSLIT notes.ucs2le notes2.ucs2le > notes.johab
+  icvconv -f UTF-8 -t JOHAP92 -o letter.johap92 letter.txt
+  icvconv -f JOHAP92 -t UTF-8 old.johap92 > old.txt
+  icvconv -o letter.johap92 letter.ucs2le
+  icvconv --illegal=hex --unmappable=hex < in.ucs2le > out.johap92
+  icvconv -c -t JOHAP92//TRANSLIT notes.ucs2le notes2.ucs2le > notes.johap92
 )";
 
 constinit const std::string_view version_text = "icvconv (johap92conv) " ICVCONV_VERSION "\n";
