@@ -42,6 +42,12 @@ foreach(path
   expect_file("${root}/${path}")
 endforeach()
 expect_file("${STAGE_DIR}${PLUGIN_PATH}")
+# The licence and changes in share/doc/<package>/ are for the Debian packages
+# alone: a plain install leaves Debian's layout out.
+file(GLOB package_docs "${root}/share/doc/*")
+if(package_docs)
+  message(FATAL_ERROR "a plain install wrote the packages' documentation: ${package_docs}")
+endif()
 
 # Nothing installed searches the current folder for libraries.
 get_filename_component(plugin_dir "${PLUGIN_PATH}" DIRECTORY)
