@@ -42,7 +42,7 @@ TEST(OutputFile, IsLeftUntouchedWhenTheConversionFails) {
     scratch_dir dir;
     const std::string good = dir.file("good.u", u("fine"));
     const std::string bad = dir.file("bad.u", u("ab") + u({0xDFFF}));
-    const std::string odd = dir.file("odd.u", "x");
+    const std::string odd = dir.file("odd.u", u("x") + "y");
     const std::string out = dir.file("out", old_content);
     for (const auto &inputs : std::initializer_list<std::vector<std::string>>{
              {bad}, {good, bad}, {good, odd}, {good, dir.path() + "/none"}}) {

@@ -1,74 +1,81 @@
 #include "tools/icvconv/input_guess.h"
 
+#include <strings.h>
+
+#include <algorithm>
 #include <string_view>
 
-#include "tools/icvconv/unicode_forms.h"
+#include "johap92conv/icv_detect.hpp"
 
 namespace icvconv {
 namespace {
 
 constexpr std::string_view default_set = "UCS-2LE";
 
-struct marked_set {
-    std::string_view mark;
-    std::string_view set;
-    std::string_view spelled;  // the mark for people
+// The module's set for each set the detector names that a module reads:
+// 16-bit little-endian text goes through the UCS-2LE module, as it always
+// did without -f, with a mark or without.
+struct read_set {
+    std::string_view detected, module_set;
 };
 
-constexpr marked_set marked_sets[] = {
-    {"\xEF\xBB\xBF", "UTF-8", "EF BB BF"},
-    {"\xFE\xFF", "UTF-16BE", "FE FF"},
-    {"\xFF\xFE", "UCS-2LE", "FF FE"},
+constexpr read_set read_sets[] = {
+    {"UTF-8", "UTF-8"},
+    {"UTF-16LE", "UCS-2LE"},
+    {"UTF-16BE", "UTF-16BE"},
+    {"JOHAP92", "JOHAP92"},
 };
 
-// The start of a sequence that the end of the block cut.
-bool is_cut_utf8_sequence(std::string_view rest) {
-    const auto lead = static_cast<unsigned char>(rest[0]);
-    const size_t wanted = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    if (lead < 0xC2 || lead > 0xF4 || rest.size() >= wanted)
-        return false;
-    for (const char c : rest.substr(1))
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
-            return false;
-    return true;
+bool same_set(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
-// Valid UTF-8 with at least one multibyte sequence and no NUL; a sequence
-// cut by the end of the block counts as valid.
-bool looks_like_utf8(std::span<const char> block) {
-    bool multibyte = false;
-    std::string_view rest(block.data(), block.size());
-    while (!rest.empty()) {
-        const auto b = static_cast<unsigned char>(rest[0]);
-        if (b == 0)
-            return false;
-        if (b < 0x80) {
-            rest.remove_prefix(1);
-            continue;
-        }
-        const size_t length = utf8_sequence_length(rest);
-        if (length == 0)
-            return multibyte && is_cut_utf8_sequence(rest);
-        multibyte = true;
-        rest.remove_prefix(length);
-    }
-    return multibyte;
+// A NUL byte: what 16-bit text of ASCII letters, or of the syllable U+AC00,
+// holds, and text in no other set does; the old default read it as UCS-2LE.
+bool has_16_bit_shape(std::span<const char> block) {
+    return std::find(block.begin(), block.end(), '\0') != block.end();
+}
+
+// Both sets are written by the system's iconv; JOHAP92 from UTF-8.
+std::string legacy_refusal(const icv::detection &d, const std::string &target,
+                           const std::string &name) {
+    const std::string file = name == "standard input" ? "" : " '" + name + "'";
+    std::string command = "iconv -f " + d.set + " -t UTF-8" + file;
+    if (same_set(target, "JOHAP92"))
+        command += " | icvconv -f UTF-8 -t JOHAP92";
+    else if (!same_set(target, "UTF-8"))
+        command = "iconv -f " + d.set + " -t " + target + file;
+    return d.set + " text, which icvconv does not read (" + d.reason + "); convert it with " +
+           command;
 }
 
 }  // namespace
 
-guessed_source guess_source_set(std::span<const char> first_block) {
-    const std::string_view start(first_block.data(), first_block.size());
-    for (const marked_set &m : marked_sets)
-        if (start.starts_with(m.mark))
-            return {std::string(m.set),
-                    "byte-order mark " + std::string(m.spelled) + ": reading it as " +
-                        std::string(m.set),
+guessed_source guess_source_set(std::span<const char> first_block, bool auto_asked,
+                                const std::string &target, const std::string &name) {
+    const icv::detection d = icv::detect({first_block.data(), first_block.size()});
+    const std::string found =
+        d.reason.starts_with("byte-order mark")
+            ? d.reason
+            : d.set + " (confidence " + std::to_string(d.confidence) + "%), " + d.reason;
+    for (const read_set &r : read_sets)
+        if (d.set == r.detected)
+            return {std::string(r.module_set),
+                    found + ": reading it as " + std::string(r.module_set),
                     {}};
-    if (looks_like_utf8(first_block))
-        return {
-            std::string(default_set), {}, "this looks like UTF-8 text, not UCS-2LE; use -f UTF-8"};
-    return {std::string(default_set), {}, {}};
+    if (d.set == "ASCII") {
+        // ASCII is UTF-8 and JOHAP92 alike: read by the module to the target.
+        const std::string set = same_set(target, "JOHAP92") ? "UTF-8" : "JOHAP92";
+        return {set, "ASCII text: reading it as " + set, {}};
+    }
+    if (d.set == "EUC-KR" || d.set == "CP949")
+        return {{}, {}, legacy_refusal(d, target, name)};
+    if (!auto_asked && has_16_bit_shape(first_block))
+        return {std::string(default_set),
+                "no set fits (" + d.reason + "); reading it as UCS-2LE, the default without -f",
+                {},
+                true};
+    return {{}, {}, "cannot tell which set this is in (" + d.reason + "); name it with -f"};
 }
 
 }  // namespace icvconv

@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <new>
 
+#include "tools/icvconv/check_command.h"
+#include "tools/icvconv/detect_command.h"
 #include "tools/icvconv/diagnostics.h"
 #include "tools/icvconv/interrupt_cleanup.h"
 #include "tools/icvconv/options.h"
@@ -66,6 +69,10 @@ int run(int argc, char **argv) {
             return usage_error(cl.error);
         case action::list:
             return list_modules(cl.options);
+        case action::detect:
+            return detect_inputs(cl.options);
+        case action::check:
+            return check_inputs(cl.options);
         case action::convert:
             break;
     }
@@ -79,6 +86,8 @@ int run(int argc, char **argv) {
 
 int main(int argc, char **argv) {
     open_missing_standard_descriptors();
+    // The locale's character set is the default output for JOHAP92 input.
+    std::setlocale(LC_CTYPE, "");
     // A closed pipe shows as EPIPE, so that a temporary -o file is removed.
     std::signal(SIGPIPE, SIG_IGN);
     install_interrupt_handlers();

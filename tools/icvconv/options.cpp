@@ -1,6 +1,7 @@
 #include "tools/icvconv/options.h"
 
 #include <getopt.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -23,6 +24,8 @@ enum long_only : int {
     opt_no_progress,
     opt_help,
     opt_version,
+    opt_detect,
+    opt_check,
     opt_buffer_size,  // not in --help: lets tests shrink the buffers
 };
 
@@ -43,6 +46,8 @@ constexpr option long_options[] = {
     {"no-progress", no_argument, nullptr, opt_no_progress},
     {"help", no_argument, nullptr, opt_help},
     {"version", no_argument, nullptr, opt_version},
+    {"detect", no_argument, nullptr, opt_detect},
+    {"check", no_argument, nullptr, opt_check},
     {"buffer-size", required_argument, nullptr, opt_buffer_size},
     {nullptr, 0, nullptr, 0},
 };
@@ -62,6 +67,7 @@ class reader {
     behavior_choices choices;
     std::optional<std::string> from, to, out, dir;
     bool help = false, version = false;
+    std::optional<action> mode;  // --detect or --check
 
     void fail(std::string message) {
         if (result.what != action::usage_error) {
@@ -79,6 +85,12 @@ class reader {
         if (slot && *slot != arg)
             fail(std::string(name) + " given twice ('" + *slot + "' and '" + arg + "')");
         slot = arg;
+    }
+
+    void choose_mode(action what) {
+        if (mode && *mode != what)
+            fail("--detect and --check do not go together");
+        mode = what;
     }
 
     void progress(progress_mode mode) {
@@ -103,9 +115,12 @@ class reader {
 
     void finish() {
         settings &s = result.options;
-        if (from)
+        // "-f auto" asks for what no -f does, with an unknown set refused.
+        if (from && strcasecmp(from->c_str(), "auto") != 0)
             s.fromcode = *from;
-        s.from_given = from.has_value();
+        s.from_given = from && strcasecmp(from->c_str(), "auto") != 0;
+        s.auto_asked = from && !s.from_given;
+        s.to_given = to.has_value();
         target_codeset target{s.tocode};
         if (to)
             check(parse_target(*to, target));
@@ -119,6 +134,16 @@ class reader {
         s.translit = (s.behavior & ICV_NON_ID_TRANSLITERATE) != 0;
         s.output_file = out;
         s.module_dir = dir;
+        if (mode && result.what == action::convert) {
+            if (s.list)
+                fail("-l/--list does not go with --detect or --check");
+            else if (*mode == action::detect && (to || out))
+                fail("--detect takes no -t and no -o");
+            else if (*mode == action::check && out)
+                fail("--check writes no text: it takes no -o");
+            else
+                result.what = *mode;
+        }
         if (s.list && result.what == action::convert) {
             if (!s.inputs.empty() || out)
                 fail("-l/--list takes no files and no -o");
@@ -175,6 +200,8 @@ constexpr option_handler handlers[] = {
     {opt_help, [](reader &r, const char *) { r.help = true; }},
     {'h', [](reader &r, const char *) { r.help = true; }},
     {opt_version, [](reader &r, const char *) { r.version = true; }},
+    {opt_detect, [](reader &r, const char *) { r.choose_mode(action::detect); }},
+    {opt_check, [](reader &r, const char *) { r.choose_mode(action::check); }},
     {opt_buffer_size, [](reader &r, const char *arg) { r.buffer_size(arg); }},
 };
 

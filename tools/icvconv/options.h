@@ -18,8 +18,10 @@ inline constexpr size_t max_buffer_size = 16 * 1024 * 1024;
 
 struct settings {
     std::string fromcode = "UCS-2LE";
-    bool from_given = false;  // without -f the input's first bytes are looked at
+    bool from_given = false;  // without -f, or with -f auto, the input is detected
     std::string tocode = "JOHAP92";
+    bool auto_asked = false;  // -f auto: an input of unknown set is refused
+    bool to_given = false;    // without -t, JOHAP92 input is written in the locale's set
     uint32_t behavior = 0;
     unmappable_mode unmappable = unmappable_mode::report;
     bool translit = false;  // the plug-in was asked for
@@ -32,7 +34,7 @@ struct settings {
     size_t buffer_size = default_buffer_size;  // bytes read at a time
 };
 
-enum class action { convert, list, help, version, usage_error };
+enum class action { convert, detect, check, list, help, version, usage_error };
 
 struct command_line {
     action what = action::convert;

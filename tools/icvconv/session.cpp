@@ -11,6 +11,7 @@
 
 #include "johap92conv/icv_host.hpp"
 #include "tools/icvconv/behavior_word.h"
+#include "tools/icvconv/default_sets.h"
 #include "tools/icvconv/diagnostics.h"
 #include "tools/icvconv/input_guess.h"
 #include "tools/icvconv/input_source.h"
@@ -90,12 +91,15 @@ void say_transliteration_unavailable(const icv::host::module &module) {
                       "lacks are written as \"?\"");
 }
 
-std::unique_ptr<pipeline> open_pipeline(const settings &s, const std::string &from) {
+std::unique_ptr<pipeline> open_pipeline(const settings &s, const chosen_set &from,
+                                        const chosen_set &to) {
     auto p = std::make_unique<pipeline>();
     icv_host_error err{};
-    p->module = icv::host::module::load(from.c_str(), s.tocode.c_str(), module_dir_of(s), &err);
+    p->module = icv::host::module::load(from.set.c_str(), to.set.c_str(), module_dir_of(s), &err);
     if (!p->module) {
-        print_message(err.message + (err.code == ENOENT ? known_sets_hint(s, from, s.tocode) : ""));
+        print_message(err.message + (err.code == ENOENT ? known_sets_hint(s, from.set, to.set) +
+                                                              default_note(from, to)
+                                                        : ""));
         return nullptr;
     }
     if (s.verbose)
@@ -164,40 +168,36 @@ std::optional<output_sink> open_output(const settings &s) {
 
 namespace {
 
-// The pipelines of a run, one per source set, opened when first needed.
+// The pipelines of a run, one per pair of sets, opened when first needed.
 class pipelines {
   public:
     explicit pipelines(const settings &s) : s_(s) {}
 
-    pipeline *for_set(const std::string &from) {
-        auto &p = open_[from];
+    pipeline *for_sets(const chosen_set &from, const chosen_set &to) {
+        auto &p = open_[{from.set, to.set}];
         if (!p)
-            p = open_pipeline(s_, from);
+            p = open_pipeline(s_, from, to);
         return p.get();
     }
 
   private:
     const settings &s_;
-    std::map<std::string, std::unique_ptr<pipeline>> open_;
+    std::map<std::pair<std::string, std::string>, std::unique_ptr<pipeline>> open_;
 };
 
-// What is looked at of an input given without -f.
-constexpr size_t first_block_size = 64 * 1024;
+}  // namespace
 
-// The set of an input: -f, or what its first bytes tell; nothing (with the
-// reason said) when the input must not be converted.
-std::optional<std::string> source_set_for(const settings &s, input_source &in,
-                                          exit_status &status) {
+std::optional<chosen_set> source_set_for(const settings &s, input_source &in, exit_status &status) {
     if (s.from_given)
-        return s.fromcode;
+        return chosen_set{s.fromcode, set_origin::given};
     std::string error;
-    const auto start = in.peek(first_block_size, error);
+    const auto start = in.peek(guess_look_ahead, error);
     if (!start) {
         print_message(error);
         status = exit_failure;
         return std::nullopt;
     }
-    const guessed_source guess = guess_source_set(*start);
+    const guessed_source guess = guess_source_set(*start, s.auto_asked, s.tocode, in.name());
     if (!guess.refusal.empty()) {
         print_message(in.name() + ": " + guess.refusal);
         status = exit_conversion_error;
@@ -205,16 +205,18 @@ std::optional<std::string> source_set_for(const settings &s, input_source &in,
     }
     if (s.verbose && !guess.reason.empty())
         print_message(in.name() + ": " + guess.reason);
-    return guess.set;
+    return chosen_set{guess.set,
+                      guess.by_default ? set_origin::default_source : set_origin::detected};
 }
 
-}  // namespace
+namespace {}  // namespace
 
 run_result convert_inputs(const settings &s) {
     pipelines all(s);
     // Without -f the first input decides; with it, a missing module is
     // found before anything is opened.
-    if (s.from_given && all.for_set(s.fromcode) == nullptr)
+    const chosen_set given_from{s.fromcode, set_origin::given};
+    if (s.from_given && all.for_sets(given_from, target_for(s, s.fromcode)) == nullptr)
         return {exit_failure};
     auto out = open_output(s);
     if (!out)
@@ -239,7 +241,7 @@ run_result convert_inputs(const settings &s) {
         const auto from = source_set_for(s, *in, guess_status);
         if (!from)
             return {guess_status};
-        pipeline *p = all.for_set(*from);
+        pipeline *p = all.for_sets(*from, target_for(s, from->set));
         if (p == nullptr)
             return {exit_failure};
         target_set = set_of(p->module, true);

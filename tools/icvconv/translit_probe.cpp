@@ -13,8 +13,8 @@ struct probe_text {
     std::string_view bytes;
 };
 constexpr probe_text probes[] = {
-    {"UCS-2LE", {"\xE9\x00", 2}},   {"UTF-16LE", {"\xE9\x00", 2}},
-    {"UTF-16BE", {"\x00\xE9", 2}},  {"UTF-16", {"\xFE\xFF\x00\xE9", 4}},
+    {"UCS-2LE", {"\xE9\x00", 2}},  {"UTF-16LE", {"\xE9\x00", 2}},
+    {"UTF-16BE", {"\x00\xE9", 2}}, {"UTF-16", {"\xFE\xFF\x00\xE9", 4}},
     {"UTF-8", {"\xC3\xA9", 2}},
 };
 
