@@ -15,8 +15,8 @@
 #include "gconv/bridge_limits.h"
 #include "gconv/next_step.h"
 #include "gconv/step_conversion.h"
-#include "generic_iconv/engine_internal.h"
 #include "generic_iconv/generic_iconv.h"
+#include "generic_iconv/module_interface.h"
 
 namespace icv::gconv {
 namespace {

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <span>
 
-#include "generic_iconv/engine_internal.h"
 #include "generic_iconv/icv_assert.h"
+#include "generic_iconv/module_interface.h"
 #include "generic_iconv/replacement_texts.h"
 #include "generic_iconv/run_converter.h"
 

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "generic_iconv/engine_internal.h"
 #include "generic_iconv/generic_iconv.h"
+#include "generic_iconv/module_interface.h"
 
 namespace icv {
 namespace {

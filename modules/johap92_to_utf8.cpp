@@ -2,7 +2,7 @@
 #include "encodings/JOHAP92.h"
 #include "encodings/UTF-8.h"
 #include "fastpath/johap92_utf8/fast_path.h"
-#include "generic_iconv/engine_internal.h"
+#include "generic_iconv/module_interface.h"
 #include "generic_iconv/run_converter.h"
 #include "modules/fast_path_binding.h"
 

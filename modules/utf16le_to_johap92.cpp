@@ -4,7 +4,7 @@
 #include "encodings/JOHAP92.h"
 #include "encodings/UTF-16.h"
 #include "fastpath/ucs2le_johap92/fast_path.h"
-#include "generic_iconv/engine_internal.h"
+#include "generic_iconv/module_interface.h"
 #include "generic_iconv/run_converter.h"
 #include "modules/fast_path_binding.h"
 

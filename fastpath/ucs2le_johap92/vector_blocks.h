@@ -138,8 +138,9 @@ typename V::reg table_codes(const unsigned char *in) {
     return V::load_lanes(lane);
 }
 
-// `code` with the lanes set in `lookups` (a byte mask's bit 2k for lane k)
-// taken from the unit table instead, one lookup per such lane: for wide
+// `code` with the lanes of table characters (set in `table_lanes`, a byte
+// mask's bit 2k for lane k) taken from the unit table instead, one lookup
+// per such lane: for wide
 // blocks, most of which hold a symbol where any text has a few. Where all
 // lanes are looked up (runs of symbols, Hanja, or characters the target
 // lacks), V::all_table_codes builds all the block's codes from its units
@@ -148,13 +149,13 @@ template <class V>
 [[gnu::always_inline]] inline typename V::reg with_table_codes(const unsigned char *in,
                                                                typename V::reg v,
                                                                typename V::reg code,
-                                                               uint64_t lookups) {
-    if (__builtin_popcountll(lookups) >= 8)
+                                                               uint64_t table_lanes) {
+    if (__builtin_popcountll(table_lanes) >= 8)
         return V::all_table_codes(v);
     alignas(sizeof(code)) uint16_t lane[V::lanes];
     std::memcpy(lane, &code, sizeof code);
-    for (; lookups != 0; lookups &= lookups - 1) {
-        const size_t k = static_cast<size_t>(__builtin_ctzll(lookups)) / 2;
+    for (; table_lanes != 0; table_lanes &= table_lanes - 1) {
+        const size_t k = static_cast<size_t>(__builtin_ctzll(table_lanes)) / 2;
         lane[k] = code_of_lane(in, k);
     }
     return V::load_lanes(lane);
@@ -313,7 +314,7 @@ template <class V, bool with_stops>
             reg code;
             if constexpr (V::wide_blocks) {
                 // ASCII and syllables by arithmetic (none where no syllable
-                // comes, as in a run of symbols), the others from the table.
+                // comes, as in a run of symbols), table characters from the table.
                 const reg ascii_code = V::bit_and(ascii, v);
                 const reg plain_code =
                     V::any(syllable)

@@ -1,6 +1,6 @@
 // The pair binding of the engine test build: _icv_open binds whatever pair of
 // descriptors the test chose.
-#include "generic_iconv/engine_internal.h"
+#include "generic_iconv/module_interface.h"
 #include "tests/engine/fake_codec.h"
 
 namespace icv::test {

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "generic_iconv/engine_internal.h"
+#include "generic_iconv/module_interface.h"
 #include "tests/engine/allocation_counter.h"
 #include "tests/engine/engine_harness.h"
 #include "tests/support/death_test_style.h"

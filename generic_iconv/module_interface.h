@@ -1,4 +1,6 @@
-// Pieces of the engine shared by its sources but not exported.
+// The module interface: what a pair binding (and the engine behind it) uses
+// to open a conversion and name its plug-in, shared by the engine's sources
+// and every module, and exported by none.
 #pragma once
 
 #include "generic_iconv/generic_iconv.h"
