@@ -97,7 +97,9 @@ const std::vector<bytes> &illegal_pieces(form f) {
                                             {0xF4, 0x90, 0x80, 0x80},
                                             {0xFF},
                                             {0xE0, 0x80, 0x80},
-                                            {0xEF, 0xBB}};
+                                            {0xEF, 0xBB},
+                                            {0xF0, 0x8F, 0xBF, 0xBF},
+                                            {0xF5, 0x80, 0x80, 0x80}};
     static const std::vector<bytes> utf16 = {
         {0x00, 0xD8}, {0x00, 0xDC}, {0xFF, 0xFF}, {0xFE, 0xFF}};
     return f == form::utf8 ? utf8 : utf16;
@@ -262,6 +264,43 @@ TEST(UtfFastPath, MatchesTheCharacterLoopForEveryCharacterAtEveryRoom) {
                         ASSERT_TRUE(every_level_converts_alike(c, input, room, word))
                             << p.module << " room " << room;
                 }
+            }
+        }
+    }
+}
+
+// Four-byte sequences at every place of the first windows, among ASCII and
+// among Hangul: those of U+10000 to U+10FFFF (which JOHAP92 lacks), and the
+// overlong, out-of-range and cut ones that are illegal, at every level, the
+// scalar one included.
+TEST(UtfFastPath, FourByteSequencesAtEveryPlaceAsTheCharacterLoopDoes) {
+    const std::vector<bytes> sequences = {
+        {0xF0, 0x90, 0x80, 0x80}, {0xF4, 0x8F, 0xBF, 0xBF},  // U+10000, U+10FFFF
+        {0xF0, 0x80, 0x80, 0x80}, {0xF0, 0x8F, 0xBF, 0xBF},  // overlong
+        {0xF0, 0x80, 0x80, 0xAF},                            // overlong '/'
+        {0xF4, 0x90, 0x80, 0x80}, {0xF4, 0xBF, 0xBF, 0xBF},  // past U+10FFFF
+        {0xF5, 0x80, 0x80, 0x80}, {0xF7, 0xBF, 0xBF, 0xBF},  // no such lead
+        {0xF8, 0x88, 0x80, 0x80}, {0xF0, 0x90, 0x80},        // five-byte lead, cut
+    };
+    const copies c(pairs[0]);
+    ASSERT_EQ(c.names.size(), 1 + c.fast.levels().size());
+    for (const bytes &sequence : sequences) {
+        for (const uint32_t around : {uint32_t{'a'}, uint32_t{0xD55C}}) {
+            bytes filler;
+            append(filler, around, form::utf8);
+            for (size_t at = 0; at < 80; ++at) {
+                bytes input;
+                for (size_t k = 0; k < at; ++k)
+                    input.insert(input.end(), filler.begin(), filler.end());
+                input.insert(input.end(), sequence.begin(), sequence.end());
+                for (size_t k = 0; k < 80; ++k)
+                    input.insert(input.end(), filler.begin(), filler.end());
+                for (const uint32_t word :
+                     {0u, uint32_t{ICV_ILLEGAL_REPLACE_HEX | ICV_NON_ID_REPLACE_HEX}})
+                    ASSERT_TRUE(every_level_converts_alike(c, input, 4 * input.size(), word))
+                        << "sequence " << std::hex << int{sequence[0]} << " " << int{sequence[1]}
+                        << " " << int{sequence[2]} << " after " << std::dec << at << " of U+"
+                        << std::hex << around;
             }
         }
     }
