@@ -7,6 +7,14 @@ if(NOT status EQUAL 0)
 endif()
 string(JSON tests GET "${listing}" tests)
 string(JSON count LENGTH "${tests}")
+# A test has at most one TIMEOUT: as many as there are tests, and every test
+# has one. Only otherwise are the tests read one by one (each read parses the
+# whole list again) to name those without.
+string(REGEX MATCHALL "\"name\" *: *\"TIMEOUT\"" limits "${tests}")
+list(LENGTH limits limited)
+if(limited EQUAL count)
+  return()
+endif()
 set(unlimited "")
 math(EXPR last "${count} - 1")
 foreach(i RANGE ${last})

@@ -125,10 +125,8 @@ TEST(Report, IsTheSameWhereverReadsSplitTheText) {
 // instead are reported and exit 1 like any other.
 TEST(Transliteration, WithoutAPlugInIsReportedLikeAnyOtherQuestionMark) {
     const std::vector<std::vector<std::string>> asks = {
-        {"-t", "JOHAP92//TRANSLIT"},
-        {"--unmappable=translit"},
-        {"-c", "-t", "JOHAP92//TRANSLIT"},
-        {"-t", "JOHAP92//TRANSLIT//IGNORE"},
+        {"-t", "JOHAP92//TRANSLIT"},       {"--unmappable=translit"},
+        {"-c", "-t", "JOHAP92//TRANSLIT"}, {"-t", "JOHAP92//TRANSLIT//IGNORE"},
         {"-v", "-t", "JOHAP92//TRANSLIT"},
     };
     const std::string report =

@@ -14,6 +14,18 @@
 
 namespace icv::test {
 
+// One copy of a module under test: its level's name, and where its first
+// block lies for sweeps over lanes (tests/fastpath/lane_sweep.h).
+struct level_copy {
+    std::string level;
+    const loaded_module *module;
+    // In filler characters: how many come before the level's first block
+    // (a level may start its blocks only after a stretch of characters),
+    // and how many one block takes.
+    size_t first_block = 0;
+    size_t block = 0;
+};
+
 inline std::string describe(const call_result &r) {
     std::ostringstream s;
     s << "result " << static_cast<long long>(r.result) << " errno " << r.error << " consumed "
@@ -82,5 +94,37 @@ inline ::testing::AssertionResult same_as_reference(const std::vector<call_resul
                                                  << names[0] << " " << describe(got[0]);
     return ::testing::AssertionSuccess();
 }
+
+// One conversion per copy, the reference first, each brought back to its
+// initial state before every call: for sweeps of many short calls, which
+// opening a conversion per call would make several times slower.
+class conversions_side_by_side {
+  public:
+    conversions_side_by_side(const loaded_module &reference, const std::vector<level_copy> &levels,
+                             uint32_t word) {
+        conversions_.emplace_back(reference, word);
+        names_.push_back("reference");
+        for (const level_copy &l : levels) {
+            conversions_.emplace_back(*l.module, word);
+            names_.push_back(l.level);
+        }
+    }
+
+    // Whether one call on `input` with `room` bytes of room gives every
+    // copy the reference's result.
+    ::testing::AssertionResult convert_alike(const bytes &input, size_t room) {
+        got_.clear();
+        for (const conversion &c : conversions_) {
+            reset(c.m, c.cd, 0);
+            got_.push_back(convert(c.m, c.cd, input, room));
+        }
+        return same_as_reference(got_, names_);
+    }
+
+  private:
+    std::deque<conversion> conversions_;
+    std::vector<std::string> names_;
+    std::vector<call_result> got_;
+};
 
 }  // namespace icv::test

@@ -10,6 +10,7 @@
 #include "generic_iconv/generic_iconv.h"
 #include "tests/fastpath/call_comparison.h"
 #include "tests/fastpath/fast_path_copies.h"
+#include "tests/fastpath/sweep_slices.h"
 #include "tests/support/loaded_module.h"
 
 using namespace icv::test;
@@ -133,29 +134,26 @@ void run_script(unsigned seed) {
     }
 }
 
-TEST(FastPath, MatchesTheCharacterLoopOnRandomCallSequences) {
-    for (unsigned seed = 1; seed <= 20000; ++seed) {
+class FastPathScripts : public ::testing::TestWithParam<sweep_slice> {};
+
+TEST_P(FastPathScripts, MatchesTheCharacterLoopOnRandomCallSequences) {
+    for (unsigned seed = GetParam().first; seed <= GetParam().last; ++seed) {
         run_script(seed);
         if (HasFatalFailure())
             return;
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Seeds, FastPathScripts, ::testing::ValuesIn(slices_of(1, 20000, 4)),
+                         slice_name);
+
 TEST(FastPath, MatchesTheCharacterLoopForEveryUnitAtEveryRoom) {
+    conversions_side_by_side copies(fast_path_copies().reference, fast_path_copies().levels(), 0);
     for (unsigned unit = 0; unit <= 0xFFFF; ++unit) {
         // The unit between two ASCII letters, so that a run is in progress.
         const bytes input = ucs2le({'a', unit, 'b'});
-        for (size_t room : {size_t{1}, size_t{2}, size_t{3}, size_t{16}}) {
-            conversion ref(fast_path_copies().reference, 0);
-            const call_result expected = convert(ref.m, ref.cd, input, room);
-            for (const level_copy &l : fast_path_copies().levels()) {
-                conversion c(*l.module, 0);
-                const call_result got = convert(c.m, c.cd, input, room);
-                ASSERT_TRUE(same(expected, got)) << "unit " << unit << " room " << room << "\n"
-                                                 << describe(got) << "\n"
-                                                 << describe(expected);
-            }
-        }
+        for (size_t room : {size_t{1}, size_t{2}, size_t{3}, size_t{16}})
+            ASSERT_TRUE(copies.convert_alike(input, room)) << "unit " << unit << " room " << room;
     }
 }
 

@@ -17,16 +17,6 @@
 
 namespace icv::test {
 
-struct level_copy {
-    std::string level;
-    const loaded_module *module;
-    // In filler characters: how many come before the level's first block
-    // (a level may start its blocks only after a stretch of characters),
-    // and how many one block takes.
-    size_t first_block = 0;
-    size_t block = 0;
-};
-
 class lane_sweep {
   public:
     lane_sweep(const loaded_module &reference, const std::vector<level_copy> &levels, bytes filler,

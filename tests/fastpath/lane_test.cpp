@@ -8,6 +8,7 @@
 
 #include "tests/fastpath/fast_path_copies.h"
 #include "tests/fastpath/lane_sweep.h"
+#include "tests/fastpath/sweep_slices.h"
 
 using namespace icv::test;
 
@@ -21,17 +22,22 @@ constexpr unsigned boundaries[] = {0xABFF, 0xAC00, 0xD7A3, 0xD7A4, 0x00A0, 0x00A
                                    0x318E, 0x318F, 0x33FF, 0x3400, 0x3D2D, 0x3D2E, 0x007F,
                                    0x0080, 0x0000, 0xFEFF, 0xD800, 0xDFFF, 0xFFFE, 0xFFFF};
 
-TEST(FastPathLanes, EveryUnitAtEveryLaneConvertsAsTheCharacterLoopDoes) {
+class FastPathLanes : public ::testing::TestWithParam<sweep_slice> {};
+
+TEST_P(FastPathLanes, EveryUnitAtEveryLaneConvertsAsTheCharacterLoopDoes) {
     const lane_sweep among_ascii(fast_path_copies().reference, fast_path_copies().vector_levels(),
                                  ucs2le({'a'}), 0);
-    for (unsigned unit = 0; unit <= 0xFFFF; ++unit)
+    for (unsigned unit = GetParam().first; unit <= GetParam().last; ++unit)
         ASSERT_EQ(among_ascii.difference(ucs2le({unit})), "") << "unit " << std::hex << unit;
 }
+
+INSTANTIATE_TEST_SUITE_P(Units, FastPathLanes, ::testing::ValuesIn(slices_of(0, 0xFFFF, 4)),
+                         slice_name);
 
 // The wide blocks on fewer units, which keeps the sweep short under the
 // sanitizers: the first 1024 (ASCII, and Latin letters the target lacks)
 // and every 61st of the rest, which meets each class of the others.
-TEST(FastPathLanes, UnitsAtEveryLaneOfTheWideBlocksConvertAsTheCharacterLoopDoes) {
+TEST(FastPathWideLanes, UnitsAtEveryLaneOfTheWideBlocksConvertAsTheCharacterLoopDoes) {
     if (fast_path_copies().wide_levels().empty())
         GTEST_SKIP() << "the processor lacks AVX-512";
     const lane_sweep among_ascii(fast_path_copies().reference, fast_path_copies().wide_levels(),
@@ -40,7 +46,7 @@ TEST(FastPathLanes, UnitsAtEveryLaneOfTheWideBlocksConvertAsTheCharacterLoopDoes
         ASSERT_EQ(among_ascii.difference(ucs2le({unit})), "") << "unit " << std::hex << unit;
 }
 
-TEST(FastPathLanes, ClassBoundariesAtEveryLaneAmongOtherClasses) {
+TEST(FastPathLaneClasses, BoundariesAtEveryLaneAmongOtherClasses) {
     std::vector<level_copy> levels = fast_path_copies().vector_levels();
     for (const level_copy &l : fast_path_copies().wide_levels())
         levels.push_back(l);

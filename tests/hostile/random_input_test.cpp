@@ -117,9 +117,9 @@ TEST(RandomInput, IcvconvWritesWhatTheModuleWritesAndReportsWhereItStopped) {
             const bool plug_in_missing = r.err.starts_with(note);
             if (plug_in_missing && expected.non_identical != 0) {
                 EXPECT_EQ(r.exit_code, 1) << r.err;
-                EXPECT_NE(r.err.find(name + ": " + std::to_string(expected.non_identical) +
-                                     " character"),
-                          std::string::npos)
+                EXPECT_NE(
+                    r.err.find(name + ": " + std::to_string(expected.non_identical) + " character"),
+                    std::string::npos)
                     << r.err;
             } else {
                 EXPECT_EQ(r.exit_code, 0) << r.err;

@@ -11,6 +11,7 @@
 #include "tests/fastpath/call_comparison.h"
 #include "tests/fastpath/capped_modules.h"
 #include "tests/fastpath/lane_sweep.h"
+#include "tests/fastpath/sweep_slices.h"
 #include "tests/support/loaded_module.h"
 
 using namespace icv::test;
@@ -162,15 +163,21 @@ void run_script(unsigned seed) {
     }
 }
 
-TEST(ReverseFastPath, MatchesTheCharacterLoopOnRandomCallSequences) {
-    for (unsigned seed = 1; seed <= 5000; ++seed) {
+class ReverseFastPathScripts : public ::testing::TestWithParam<sweep_slice> {};
+
+TEST_P(ReverseFastPathScripts, MatchesTheCharacterLoopOnRandomCallSequences) {
+    for (unsigned seed = GetParam().first; seed <= GetParam().last; ++seed) {
         run_script(seed);
         if (HasFatalFailure())
             return;
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Seeds, ReverseFastPathScripts, ::testing::ValuesIn(slices_of(1, 5000, 2)),
+                         slice_name);
+
 TEST(ReverseFastPath, EveryCodeAtSeveralRooms) {
+    conversions_side_by_side side_by_side(copies().reference, copies().levels(), 0);
     for (unsigned code = 0; code <= 0xFFFF; ++code) {
         if (code >= 0x100 && code < 0x8000)
             continue;  // two ASCII characters
@@ -179,29 +186,29 @@ TEST(ReverseFastPath, EveryCodeAtSeveralRooms) {
         bytes input{'a'};
         input.insert(input.end(), sequence.begin(), sequence.end());
         input.push_back('b');
-        for (const size_t room : {size_t{1}, size_t{2}, size_t{3}, size_t{4}, size_t{64}}) {
-            conversion ref(copies().reference, 0);
-            const call_result expected = convert(ref.m, ref.cd, input, room);
-            for (const level_copy &l : copies().levels()) {
-                conversion c(*l.module, 0);
-                const call_result got = convert(c.m, c.cd, input, room);
-                ASSERT_TRUE(same(expected, got))
-                    << std::hex << "code " << code << " room " << room << "\n"
-                    << describe(got) << "\n"
-                    << describe(expected);
-            }
-        }
+        for (const size_t room : {size_t{1}, size_t{2}, size_t{3}, size_t{4}, size_t{64}})
+            ASSERT_TRUE(side_by_side.convert_alike(input, room))
+                << std::hex << "code " << code << " room " << std::dec << room;
     }
 }
 
-TEST(ReverseFastPath, EveryCodeAtEveryLaneAmongAscii) {
+TEST(ReverseFastPath, EveryByteAtEveryLaneAmongAscii) {
     const lane_sweep among_ascii(copies().reference, copies().vector_levels(1), {'a'}, 0);
     for (unsigned b = 0; b < 0x100; ++b)
         ASSERT_EQ(among_ascii.difference({static_cast<unsigned char>(b)}), "") << std::hex << b;
-    for (unsigned code = 0x8000; code <= 0xFFFF; ++code)
+}
+
+class ReverseFastPathLanes : public ::testing::TestWithParam<sweep_slice> {};
+
+TEST_P(ReverseFastPathLanes, EveryCodeAtEveryLaneAmongAscii) {
+    const lane_sweep among_ascii(copies().reference, copies().vector_levels(1), {'a'}, 0);
+    for (unsigned code = GetParam().first; code <= GetParam().last; ++code)
         ASSERT_EQ(among_ascii.difference(two(code >> 8, code & 0xFF)), "")
             << std::hex << "code " << code;
 }
+
+INSTANTIATE_TEST_SUITE_P(Codes, ReverseFastPathLanes,
+                         ::testing::ValuesIn(slices_of(0x8000, 0xFFFF, 4)), slice_name);
 
 TEST(ReverseFastPath, ClassesAtEveryLaneAmongSyllablesAndSymbols) {
     for (const bytes &filler : {two(0xB0, 0x98), two(0xD9, 0xAE)}) {

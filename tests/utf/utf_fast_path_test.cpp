@@ -3,7 +3,9 @@
 // the same result, errno, consumed input, output bytes and room.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <deque>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -208,14 +210,30 @@ void run_script(const copies &c, form f, unsigned seed) {
     }
 }
 
-TEST(UtfFastPath, MatchesTheCharacterLoopOnRandomCallSequences) {
-    for (const pair_copies &p : pairs) {
-        SCOPED_TRACE(p.module);
-        const copies c(p);
-        for (unsigned seed = 1; seed <= 10000 && !HasFatalFailure(); ++seed)
-            run_script(c, p.source, seed);
-    }
+void PrintTo(const pair_copies &p, std::ostream *os) {
+    *os << p.module;
 }
+
+// One test per pair, each within the time limit of one test.
+class UtfFastPathScripts : public ::testing::TestWithParam<pair_copies> {};
+
+TEST_P(UtfFastPathScripts, MatchesTheCharacterLoopOnRandomCallSequences) {
+    const copies c(GetParam());
+    for (unsigned seed = 1; seed <= 10000 && !HasFatalFailure(); ++seed)
+        run_script(c, GetParam().source, seed);
+}
+
+// The module's file name as a test's name: "UTF_8_JOHAP92".
+std::string pair_name(const ::testing::TestParamInfo<pair_copies> &info) {
+    std::string name = info.param.module;
+    name.erase(name.rfind(".so"));
+    for (char &ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, UtfFastPathScripts, ::testing::ValuesIn(pairs), pair_name);
 
 // One call on a fresh conversion of each copy, all as the loop's.
 ::testing::AssertionResult every_level_converts_alike(const copies &c, const bytes &input,
