@@ -12,6 +12,9 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/packages")
 
 set(CPACK_COMPONENTS_ALL runtime runtime_doc system_plugin gconv_registration development development_doc)
+if(ICV_BUILD_PYTHON)
+  list(APPEND CPACK_COMPONENTS_ALL python python_doc)
+endif()
 set(CPACK_COMPONENTS_GROUPING ONE_PER_GROUP)
 foreach(component runtime runtime_doc system_plugin gconv_registration)
   string(TOUPPER ${component} upper)
@@ -19,6 +22,8 @@ foreach(component runtime runtime_doc system_plugin gconv_registration)
 endforeach()
 set(CPACK_COMPONENT_DEVELOPMENT_GROUP development)
 set(CPACK_COMPONENT_DEVELOPMENT_DOC_GROUP development)
+set(CPACK_COMPONENT_PYTHON_GROUP python)
+set(CPACK_COMPONENT_PYTHON_DOC_GROUP python)
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -60,5 +65,21 @@ set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "Korean Johab (KS X 1001:1992) conversi
 Headers, the link library, a CMake package and a pkg-config file for
 programs that load the JOHAP92 conversion modules through the host library
 (libicvhost), from C or C++.")
+
+# `python3-johap92conv`: the package for the system's Python, with the
+# engine linked into its extension, so it needs no other package of ours.
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-johap92conv)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+if(ICV_BUILD_PYTHON)
+  math(EXPR python_next_minor "${Python3_VERSION_MINOR} + 1")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+    "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}), python3 (<< ${Python3_VERSION_MAJOR}.${python_next_minor})")
+endif()
+set(CPACK_DEBIAN_PYTHON_DESCRIPTION "Korean Johab (KS X 1001:1992) codec for Python 3
+The codec johap92 for Python's codecs, str.encode, bytes.decode and open(),
+converting in-process through the JOHAP92 engine and its fast paths, with
+incremental and stream codecs and every error handler. Every interpreter
+finds the codec without an import, worker processes of pandas or Dask
+included.")
 
 include(CPack)

@@ -1,0 +1,187 @@
+"""JOHAP92 for Python: the Korean Johab encoding of KS X 1001:1992.
+
+Importing the package registers the codec ``johap92`` (also spelled
+``JOHAP92``, ``johap-92`` or ``Johap_92``), which converts in-process through
+the johap92conv engine and its fast paths::
+
+    >>> import johap92conv
+    >>> "한글".encode("johap92")
+    b'\\xd0e\\x8bi'
+    >>> b'\\xd0e\\x8bi'.decode("johap92")
+    '한글'
+
+It is a complete codec: ``codecs.lookup("johap92")`` gives incremental and
+stream encoders and decoders, so ``open(path, encoding="johap92")``,
+``io.TextIOWrapper``, ``codecs.iterdecode``, ``csv`` and pandas work on files
+of any size in bounded memory. Every error handler works, registered ones
+included; ``surrogateescape`` gives back any input byte for byte.
+
+Where the package is installed (wheel or Debian package) a ``.pth`` file
+makes the codec known to every new interpreter without an import.
+
+For what error handlers cannot say, `encode` and `decode` take the engine's
+own policies: hexadecimal strings for characters JOHAP92 lacks or for
+illegal input, their restoring, and the count of replaced characters.
+"""
+
+from __future__ import annotations
+
+import codecs
+from typing import Optional, Tuple, Union
+
+from johap92conv import _johap92conv
+
+__all__ = ["encode", "decode", "search_function", "CODEC_NAME"]
+
+#: The codec's name, as ``codecs.lookup`` reports it.
+CODEC_NAME = "johap92"
+
+_POLICIES = {None: 0, "replace": 1, "discard": 2, "hex": 3}
+
+
+def _policy(name: Optional[str], what: str) -> int:
+    try:
+        return _POLICIES[name]
+    except (KeyError, TypeError):
+        raise ValueError(
+            f"{what} must be None, 'replace', 'discard' or 'hex', not {name!r}"
+        ) from None
+
+
+def encode(
+    text: str,
+    errors: str = "strict",
+    *,
+    unmappable: Optional[str] = None,
+    illegal: Optional[str] = None,
+    restore_hex: bool = False,
+    count: bool = False,
+) -> Union[bytes, Tuple[bytes, int]]:
+    """Encode *text* to JOHAP92 bytes.
+
+    *errors* is a codec error handler, as for ``str.encode``. The engine's
+    own policies take precedence over it for the characters they name:
+
+    *unmappable*: characters JOHAP92 lacks (U+00E9, U+20AC, anything above
+    U+FFFF). ``"replace"`` writes ``?``, ``"discard"`` drops them, ``"hex"``
+    writes a hexadecimal string of their UTF-16LE bytes, ``NI--E9NI--00``
+    for U+00E9.
+
+    *illegal*: characters the engine's UCS-2 reader refuses, lone surrogates
+    and U+FFFE, U+FFFF: ``"replace"``, ``"discard"``, or ``"hex"`` for
+    ``IL--`` strings.
+
+    *restore_hex*: strings ``IL--XX`` and ``NI--XX`` in *text* become the
+    byte XX itself, so that text decoded with ``decode(data, illegal="hex")``
+    encodes back to the original bytes.
+
+    With *count*, returns ``(bytes, replaced)``, where *replaced* is the
+    number of characters JOHAP92 lacks that a policy or handler wrote in
+    the engine's way. U+FEFF is dropped, as the engine drops byte-order marks.
+    """
+    data, replaced = _johap92conv.encode_policies(
+        text, errors, _policy(unmappable, "unmappable"), _policy(illegal, "illegal"), restore_hex
+    )
+    return (data, replaced) if count else data
+
+
+def decode(
+    data: bytes,
+    errors: str = "strict",
+    *,
+    illegal: Optional[str] = None,
+    restore_hex: bool = False,
+    count: bool = False,
+) -> Union[str, Tuple[str, int]]:
+    """Decode JOHAP92 *data* (any bytes-like object) to str.
+
+    *errors* is a codec error handler, as for ``bytes.decode``. *illegal* is
+    the engine's policy for bytes that are no JOHAP92 character, before
+    *errors*: ``"replace"`` writes ``?`` (the handler ``errors="replace"``
+    writes U+FFFD), ``"discard"`` drops them, ``"hex"`` writes the string
+    ``IL--XX`` for each of their bytes, so that ``encode(text,
+    restore_hex=True)`` gives the same bytes back.
+
+    *restore_hex*: strings ``NI--XX`` and ``IL--XX`` in *data* stand for
+    the UTF-16LE bytes XX of the text, as ``encode(text, unmappable="hex")``
+    writes them; the text they make comes back. Strings that do not make
+    whole UTF-16 units raise ValueError.
+
+    With *count*, returns ``(text, replaced)``; every JOHAP92 character has
+    a Unicode character, so *replaced* is 0.
+    """
+    text, replaced = _johap92conv.decode_policies(
+        data, errors, _policy(illegal, "illegal"), restore_hex
+    )
+    return (text, replaced) if count else text
+
+
+# ---- the codec ----
+
+
+class Codec(codecs.Codec):
+    """Stateless JOHAP92 encoder and decoder."""
+
+    def encode(self, input: str, errors: str = "strict") -> Tuple[bytes, int]:
+        return _johap92conv.encode(input, errors)
+
+    def decode(self, input: bytes, errors: str = "strict") -> Tuple[str, int]:
+        return _johap92conv.decode_final(input, errors)
+
+
+class IncrementalEncoder(codecs.IncrementalEncoder):
+    """Encoder for text that comes in pieces; JOHAP92 keeps no state between them."""
+
+    def encode(self, input: str, final: bool = False) -> bytes:
+        return _johap92conv.encode(input, self.errors)[0]
+
+
+class IncrementalDecoder(codecs.BufferedIncrementalDecoder):
+    """Decoder for bytes that come in pieces: a lead byte at the end of a
+    piece waits for its trail; with ``final=True`` it is an error."""
+
+    @staticmethod
+    def _buffer_decode(input: bytes, errors: str, final: bool) -> Tuple[str, int]:
+        return _johap92conv.decode(input, errors, final)
+
+
+class StreamWriter(Codec, codecs.StreamWriter):
+    """Writes JOHAP92 to a byte stream."""
+
+
+class StreamReader(Codec, codecs.StreamReader):
+    """Reads JOHAP92 from a byte stream; a character cut between two reads waits."""
+
+    def decode(self, input: bytes, errors: str = "strict") -> Tuple[str, int]:
+        return _johap92conv.decode(input, errors, False)
+
+
+def _codec_info() -> codecs.CodecInfo:
+    return codecs.CodecInfo(
+        name=CODEC_NAME,
+        encode=_johap92conv.encode,
+        decode=_johap92conv.decode_final,
+        incrementalencoder=IncrementalEncoder,
+        incrementaldecoder=IncrementalDecoder,
+        streamreader=StreamReader,
+        streamwriter=StreamWriter,
+    )
+
+
+def _normal(name: str) -> str:
+    return name.lower().replace(" ", "_").replace("-", "_")
+
+
+_NAMES = ("johap92", "johap_92")
+
+
+def search_function(name: str) -> Optional[codecs.CodecInfo]:
+    """The codec search function: answers ``johap92`` in any spelling
+    Python's lookup hands it (``JOHAP92``, ``johap-92``, ``Johap_92``), and
+    nothing else."""
+    return _codec_info() if _normal(name) in _NAMES else None
+
+
+# Korean-set detection from host/ will be offered here as detect(data).
+
+codecs.register(search_function)

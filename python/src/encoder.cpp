@@ -1,0 +1,319 @@
+#include "python/src/encoder.h"
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+
+#include "encodings/JOHAP92.h"
+#include "python/src/sinks.h"
+
+namespace icv::python {
+namespace {
+
+// Characters converted between two looks at the error handling: a clean
+// stretch costs one engine call, and a stretch with characters JOHAP92
+// lacks is converted again at most once, up to each of them.
+constexpr Py_ssize_t stretch = 1 << 15;         // widened into a buffer
+constexpr Py_ssize_t direct_stretch = 1 << 20;  // read in place
+// From this many input bytes on, a call runs with the GIL released: the
+// conversion is this call's own, and the str cannot change.
+constexpr size_t unlocked_from = size_t{1} << 20;
+
+bool is_surrogate(Py_UCS4 c) {
+    return c >= 0xD800 && c <= 0xDFFF;
+}
+
+// The engine's UCS-2 reader calls these illegal; it drops U+FEFF.
+bool engine_reads_apart(Py_UCS4 c) {
+    return is_surrogate(c) || c == 0xFFFE || c == 0xFFFF || c == 0xFEFF;
+}
+
+bool has_code(Py_UCS4 c) {
+    if (c < 0x80)
+        return true;
+    uint32_t inc = 0;
+    const uint32_t u = c;
+    return johap92::ucs4_to_johap92_inc(&inc, &u, sizeof u) > 0;
+}
+
+const char *reason_for(Py_UCS4 c) {
+    return is_surrogate(c) ? "surrogates not allowed" : "character not in JOHAP92";
+}
+
+// The characters of a str as UCS-2LE, a stretch at a time: the str's own
+// units where it holds them so, else widened into a buffer. A stretch ends
+// before a character above U+FFFF, which UCS-2 cannot carry.
+class ucs2_source {
+  public:
+    explicit ucs2_source(PyObject *text)
+        : kind_(PyUnicode_KIND(text)), data_(PyUnicode_DATA(text)) {}
+    ~ucs2_source() { PyMem_Free(buffer_); }
+    ucs2_source(const ucs2_source &) = delete;
+    ucs2_source &operator=(const ucs2_source &) = delete;
+
+    Py_UCS4 at(Py_ssize_t i) const { return PyUnicode_READ(kind_, data_, i); }
+
+    // The units of [pos, *end), *end lowered to the first character above
+    // U+FFFF. Null on a failed allocation.
+    const unsigned char *units(Py_ssize_t pos, Py_ssize_t *end) {
+        if (kind_ == PyUnicode_2BYTE_KIND && std::endian::native == std::endian::little)
+            return static_cast<const unsigned char *>(data_) + pos * 2;
+        if (buffer_ == nullptr &&
+            (buffer_ = static_cast<unsigned char *>(PyMem_Malloc(stretch * 2))) == nullptr) {
+            PyErr_NoMemory();
+            return nullptr;
+        }
+        unsigned char *p = buffer_;
+        Py_ssize_t i = pos;
+        for (; i < *end; ++i) {
+            const Py_UCS4 c = at(i);
+            if (c > 0xFFFF)
+                break;
+            *p++ = static_cast<unsigned char>(c);
+            *p++ = static_cast<unsigned char>(c >> 8);
+        }
+        *end = i;
+        return buffer_;
+    }
+
+  private:
+    int kind_;
+    const void *data_;
+    unsigned char *buffer_ = nullptr;
+};
+
+enum class outcome { done, illegal, lacking, failed };
+
+class text_encoder {
+  public:
+    text_encoder(conversion_cache &cache, PyObject *text, const conversion_request &request)
+        : cache_(cache),
+          length_(PyUnicode_GET_LENGTH(text)),
+          direct_(PyUnicode_KIND(text) == PyUnicode_2BYTE_KIND),
+          source_(text),
+          conv_(cache, direction::encode),
+          handler_(handler_named(request.errors)),
+          unmappable_(resolved(request.unmappable, handler_)),
+          illegal_(resolved(request.illegal, handler_)),
+          restoring_(request.restore_hex),
+          errors_(true, text, request.errors) {}
+
+    PyObject *run(size_t *replaced);
+
+  private:
+    outcome convert_units(const unsigned char *units, Py_ssize_t end);
+    bool flush_held();
+    bool handle_lacking(Py_ssize_t at);
+    bool handle_error(Py_ssize_t at);
+    bool append_replacement(PyObject *rep);
+    bool write_lacking(Py_UCS4 c);
+    Py_ssize_t first_lacking(Py_ssize_t from, Py_ssize_t end) const;
+
+    conversion_cache &cache_;
+    Py_ssize_t length_;
+    bool direct_;
+    ucs2_source source_;
+    borrowed_conversion conv_;
+    handler handler_;
+    engine_policy unmappable_;
+    engine_policy illegal_;
+    bool restoring_;
+    error_reporter errors_;
+    byte_sink out_;
+    Py_ssize_t pos_ = 0;
+    size_t replaced_ = 0;
+};
+
+PyObject *text_encoder::run(size_t *replaced) {
+    if (conv_.get() == nullptr)
+        return nullptr;
+    conv_->start(illegal_bits(illegal_) | unmappable_bits(unmappable_) |
+                 (restoring_ ? restore_bits : 0));
+    // Up to here stretches end at each character JOHAP92 lacks, once the
+    // engine has found one in the stretch that reaches here.
+    Py_ssize_t precise_end = 0;
+    const Py_ssize_t longest = direct_ ? direct_stretch : stretch;
+    while (pos_ < length_) {
+        Py_ssize_t end = pos_ < precise_end ? first_lacking(pos_, precise_end)
+                                            : std::min(length_, pos_ + longest);
+        const unsigned char *units = source_.units(pos_, &end);
+        if (units == nullptr)
+            return nullptr;
+        if (end > pos_) {
+            const outcome o = convert_units(units, end);
+            if (o == outcome::failed)
+                return nullptr;
+            if (o == outcome::lacking) {
+                // A precise stretch holds no such character: the engine and
+                // this file would disagree on one, and trying again would
+                // never end.
+                if (pos_ < precise_end) {
+                    PyErr_SetString(PyExc_SystemError, "johap92: no character to report found");
+                    return nullptr;
+                }
+                precise_end = end;
+                continue;
+            }
+            if (o == outcome::illegal) {
+                if (!handle_error(pos_))
+                    return nullptr;
+                continue;
+            }
+        }
+        const bool lacking = pos_ < precise_end || (pos_ < length_ && source_.at(pos_) > 0xFFFF);
+        if (pos_ < length_ && lacking && !handle_lacking(pos_))
+            return nullptr;
+    }
+    if (!flush_held())
+        return nullptr;
+    if (replaced != nullptr)
+        *replaced = replaced_;
+    return out_.take();
+}
+
+// Converts [pos_, end) as far as it goes. When the engine met a character
+// JOHAP92 lacks that it may not write itself, the call is undone.
+outcome text_encoder::convert_units(const unsigned char *units, Py_ssize_t end) {
+    const size_t total = static_cast<size_t>(end - pos_) * 2;
+    size_t offset = 0;
+    size_t room = total + 16;
+    for (;;) {
+        if (!out_.reserve(room))
+            return outcome::failed;
+        const held_characters held = conv_->held();
+        step_result r;
+        if (total - offset >= unlocked_from) {
+            Py_BEGIN_ALLOW_THREADS;
+            r = conv_->convert(units + offset, total - offset, out_.tail(), out_.room());
+            Py_END_ALLOW_THREADS;
+        } else {
+            r = conv_->convert(units + offset, total - offset, out_.tail(), out_.room());
+        }
+        if (r.non_identical != 0 && unmappable_ == engine_policy::none) {
+            conv_->hold(held);
+            return outcome::lacking;
+        }
+        out_.wrote(r.produced);
+        replaced_ += r.non_identical;
+        offset += r.consumed;
+        pos_ += static_cast<Py_ssize_t>(r.consumed / 2);
+        if (r.error == E2BIG) {
+            room = out_.room() * 2 + 64;
+            continue;
+        }
+        return r.error == EILSEQ ? outcome::illegal : outcome::done;
+    }
+}
+
+Py_ssize_t text_encoder::first_lacking(Py_ssize_t from, Py_ssize_t end) const {
+    for (Py_ssize_t i = from; i < end; ++i) {
+        const Py_UCS4 c = source_.at(i);
+        if (c > 0xFFFF || (!engine_reads_apart(c) && !has_code(c)))
+            return i;
+    }
+    return end;
+}
+
+// What the restorer holds goes out before anything the codec writes itself.
+bool text_encoder::flush_held() {
+    if (!restoring_)
+        return true;
+    size_t room = 64;
+    for (;;) {
+        if (!out_.reserve(room))
+            return false;
+        const step_result r = conv_->finish(out_.tail(), out_.room());
+        if (r.error != E2BIG) {
+            out_.wrote(r.produced);
+            return true;
+        }
+        room = out_.room() * 2 + 64;
+    }
+}
+
+bool text_encoder::handle_lacking(Py_ssize_t at) {
+    if (unmappable_ == engine_policy::none)
+        return handle_error(at);
+    // Only a character above U+FFFF comes here: the engine's policy, on
+    // its UTF-16LE bytes.
+    if (!flush_held() || !write_lacking(source_.at(at)))
+        return false;
+    ++replaced_;
+    pos_ = at + 1;
+    return true;
+}
+
+bool text_encoder::write_lacking(Py_UCS4 c) {
+    if (unmappable_ == engine_policy::discard)
+        return true;
+    if (unmappable_ != engine_policy::hex)
+        return out_.append("?", 1);
+    const uint32_t v = c - 0x10000;
+    const unsigned high = 0xD800 + (v >> 10), low = 0xDC00 + (v & 0x3FF);
+    const unsigned char bytes[] = {
+        static_cast<unsigned char>(high), static_cast<unsigned char>(high >> 8),
+        static_cast<unsigned char>(low), static_cast<unsigned char>(low >> 8)};
+    static constexpr char digits[] = "0123456789ABCDEF";
+    for (const unsigned char b : bytes) {
+        const char piece[] = {'N', 'I', '-', '-', digits[b >> 4], digits[b & 0xF]};
+        if (!out_.append(piece, sizeof piece))
+            return false;
+    }
+    return true;
+}
+
+bool text_encoder::handle_error(Py_ssize_t at) {
+    const Py_UCS4 c = source_.at(at);
+    const char *reason = reason_for(c);
+    if (handler_ == handler::strict)
+        return errors_.raise(at, at + 1, reason);
+    if (handler_ == handler::surrogateescape) {
+        if (c < 0xDC80 || c > 0xDCFF)
+            return errors_.raise(at, at + 1, reason);
+        const auto byte = static_cast<unsigned char>(c - 0xDC00);
+        if (!flush_held() || !out_.append(&byte, 1))
+            return false;
+        pos_ = at + 1;
+        return true;
+    }
+    PyObject *rep = nullptr;
+    Py_ssize_t resume = 0;
+    if (!errors_.call(at, at + 1, reason, &rep, &resume))
+        return false;
+    const bool ok = flush_held() && append_replacement(rep);
+    Py_DECREF(rep);
+    pos_ = resume;
+    return ok;
+}
+
+// A handler's bytes go out as they are; its text must be JOHAP92 itself.
+bool text_encoder::append_replacement(PyObject *rep) {
+    if (PyBytes_Check(rep))
+        return out_.append(PyBytes_AS_STRING(rep), static_cast<size_t>(PyBytes_GET_SIZE(rep)));
+    if (PyUnicode_IS_ASCII(rep))
+        return out_.append(PyUnicode_DATA(rep), static_cast<size_t>(PyUnicode_GET_LENGTH(rep)));
+    const conversion_request strict{nullptr, engine_policy::none, engine_policy::none, false};
+    PyObject *bytes = encode_text(cache_, rep, strict, nullptr);
+    if (bytes == nullptr)
+        return false;
+    const bool ok =
+        out_.append(PyBytes_AS_STRING(bytes), static_cast<size_t>(PyBytes_GET_SIZE(bytes)));
+    Py_DECREF(bytes);
+    return ok;
+}
+
+}  // namespace
+
+PyObject *encode_text(conversion_cache &cache, PyObject *text, const conversion_request &request,
+                      size_t *replaced) {
+    if (replaced != nullptr)
+        *replaced = 0;
+    // ASCII is its own JOHAP92, character for character.
+    if (PyUnicode_IS_ASCII(text) && !request.restore_hex)
+        return PyBytes_FromStringAndSize(static_cast<const char *>(PyUnicode_DATA(text)),
+                                         PyUnicode_GET_LENGTH(text));
+    text_encoder encoder(cache, text, request);
+    return encoder.run(replaced);
+}
+
+}  // namespace icv::python
