@@ -1,10 +1,10 @@
 // The pairs the Python codec converts through, each with its fast path at
-// the best level the processor has: UCS-2LE to JOHAP92 for str.encode,
-// JOHAP92 to UCS-2LE for bytes.decode.
+// the level this process chose: UCS-2LE to JOHAP92 for str.encode, JOHAP92
+// to UCS-2LE for bytes.decode.
 #include "encodings/JOHAP92.h"
 #include "encodings/UCS-2.h"
+#include "fastpath/dispatch.h"
 #include "fastpath/johap92_ucs2le/fast_path.h"
-#include "fastpath/level.h"
 #include "fastpath/ucs2le_johap92/fast_path.h"
 #include "generic_iconv/engine_internal.h"
 #include "generic_iconv/run_converter.h"
@@ -18,14 +18,12 @@ extern "C" void *_icv_open(void) {
 namespace {
 
 constexpr icv::run_binding python_bindings[] = {
-    {&ucs2le_desc, &johap92_desc,
-     icv::fastpath::ucs2le_johap92::converter_for(icv::fastpath::level::ICV_FAST_PATH)},
-    {&johap92_desc, &ucs2le_desc,
-     icv::fastpath::johap92_ucs2le::converter_for(icv::fastpath::level::ICV_FAST_PATH)},
+    {&ucs2le_desc, &johap92_desc, icv::fastpath::ucs2le_johap92::convert},
+    {&johap92_desc, &ucs2le_desc, icv::fastpath::johap92_ucs2le::convert},
 };
 
 }  // namespace
 
 std::span<const icv::run_binding> icv::run_bindings() noexcept {
-    return python_bindings;
+    return icv::fastpath::offered(python_bindings);
 }
