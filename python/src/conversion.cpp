@@ -9,7 +9,7 @@
 
 #include "encodings/JOHAP92.h"
 #include "encodings/UCS-2.h"
-#include "generic_iconv/engine_internal.h"
+#include "generic_iconv/module_interface.h"
 
 namespace icv::python {
 namespace {

@@ -6,7 +6,7 @@
 #include "fastpath/dispatch.h"
 #include "fastpath/johap92_ucs2le/fast_path.h"
 #include "fastpath/ucs2le_johap92/fast_path.h"
-#include "generic_iconv/engine_internal.h"
+#include "generic_iconv/module_interface.h"
 #include "generic_iconv/run_converter.h"
 
 // The engine's shared entry points name one pair; the extension never
