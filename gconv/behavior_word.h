@@ -10,17 +10,14 @@
 
 namespace icv::gconv {
 
-// //TRANSLIT hands characters JOHAP92 lacks to the plug-in; //IGNORE drops
-// them (they stay counted as irreversible). With both, the transliteration
-// is what the user asked for, so it wins: the module's own order would let
-// dropping win and never call the plug-in. Illegal input under //IGNORE is
-// skipped by the bridge, which counts it (see call_conversion).
+// The C library's convention: a character JOHAP92 lacks stops the
+// conversion as illegal input does (the bridge converts with the engine's
+// call that stops there), unless //TRANSLIT has the plug-in transliterate
+// it. Under //IGNORE (and iconv -c) the bridge passes over what still stops
+// the module, counts it and reports it at the end (see call_conversion and
+// step_conversion).
 constexpr uint32_t behavior_word(int gconv_flags) {
-    if (gconv_flags & __GCONV_TRANSLIT)
-        return ICV_NON_ID_TRANSLITERATE;
-    if (gconv_flags & __GCONV_IGNORE_ERRORS)
-        return ICV_NON_ID_DISCARD;
-    return 0;
+    return (gconv_flags & __GCONV_TRANSLIT) != 0 ? ICV_NON_ID_TRANSLITERATE : 0;
 }
 
 constexpr bool skips_illegal_input(int gconv_flags) {

@@ -11,6 +11,7 @@
 #include <strings.h>
 
 #include <cerrno>
+#include <new>
 
 #include "gconv/bridge_limits.h"
 #include "gconv/next_step.h"
@@ -31,17 +32,28 @@ bool is_last(const __gconv_step_data *data) {
     return (data->__flags & __GCONV_IS_LAST) != 0;
 }
 
+// The plug-in, loaded once for the step's life (and shared, read-only, by
+// every descriptor that uses the step), so that no conversion call loads it.
+struct loaded_plugin {
+    void *library;
+    icv_transliterate_fn transliterate;
+};
+
+icv_transliterate_fn transliterate_of(const __gconv_step *step) {
+    const auto *plugin = static_cast<const loaded_plugin *>(step->__data);
+    return plugin != nullptr ? plugin->transliterate : nullptr;
+}
+
 // Converts into the room the caller gives: *outbufstart when it is given
 // (the C library converts a single character that way), else the step's
 // own output, which for the last step is the caller's buffer. Either way
 // that pointer is the one moved forward.
 int convert_into_room(__gconv_step_data *data, const unsigned char **inptrp,
                       const unsigned char *inend, unsigned char **outbufstart, size_t *irreversible,
-                      bool consume_incomplete) {
+                      const step_context &context) {
     unsigned char **out = outbufstart != nullptr ? outbufstart : &data->__outbuf;
     cursor c{*inptrp, inend, *out, data->__outbufend};
-    const step_result result =
-        convert_step(c, data->__flags, held_bytes(data->__statep), consume_incomplete);
+    const step_result result = convert_step(c, context, step_state(data->__statep));
     *inptrp = c.in;
     *out = c.out;
     if (irreversible != nullptr)
@@ -62,15 +74,28 @@ extern "C" ICV_EXPORT int gconv_init(__gconv_step *step) {
     step->__min_needed_to = bridge_step_sizes.min_to;
     step->__max_needed_to = bridge_step_sizes.max_to;
     step->__stateful = 0;
-    // Every gconv call opens the module, and with it the plug-in; held open
-    // for the step's life, the plug-in is loaded once instead of every call.
-    step->__data = dlopen(icv::translit_plugin_path, RTLD_LAZY);
+    step->__data = nullptr;
+    void *library = dlopen(icv::translit_plugin_path, RTLD_LAZY);
+    if (library == nullptr)
+        return __GCONV_OK;  // the plug-in is optional
+    const auto transliterate =
+        reinterpret_cast<icv_transliterate_fn>(dlsym(library, "transliterate"));
+    auto *plugin = new (std::nothrow) loaded_plugin{library, transliterate};
+    if (plugin == nullptr) {
+        dlclose(library);
+        return __GCONV_NOMEM;
+    }
+    step->__data = plugin;
     return __GCONV_OK;
 }
 
 extern "C" ICV_EXPORT void gconv_end(__gconv_step *step) {
-    if (step->__data != nullptr)
-        dlclose(step->__data);
+    auto *plugin = static_cast<loaded_plugin *>(step->__data);
+    if (plugin == nullptr)
+        return;
+    dlclose(plugin->library);
+    delete plugin;
+    step->__data = nullptr;
 }
 
 extern "C" ICV_EXPORT int gconv(__gconv_step *step, __gconv_step_data *data,
@@ -83,15 +108,15 @@ extern "C" ICV_EXPORT int gconv(__gconv_step *step, __gconv_step_data *data,
     const chain_link link{step, data, gconv};
     int status = __GCONV_EMPTY_INPUT;
     if (do_flush != 0) {
-        held_bytes(data->__statep).clear();  // no shift state: the reset writes nothing
+        step_state(data->__statep).clear();  // no shift state: the reset writes nothing
         if (!is_last(data))
             status = pass_flush_on(link, irreversible, do_flush, consume_incomplete);
     } else {
-        status =
-            outbufstart != nullptr || is_last(data)
-                ? convert_into_room(data, inptrp, inend, outbufstart, irreversible,
-                                    consume_incomplete != 0)
-                : convert_and_pass_on(link, inptrp, inend, irreversible, consume_incomplete != 0);
+        const step_context context{data->__flags, transliterate_of(step), consume_incomplete != 0};
+        status = outbufstart != nullptr || is_last(data)
+                     ? convert_into_room(data, inptrp, inend, outbufstart, irreversible, context)
+                     : convert_and_pass_on(link, inptrp, inend, irreversible, context);
+        status = final_status(status, step_state(data->__statep));
         ++data->__invocation_counter;
     }
     errno = saved_errno;

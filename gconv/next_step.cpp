@@ -4,8 +4,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "gconv/held_bytes.h"
-#include "gconv/step_conversion.h"
+#include "gconv/step_state.h"
 
 namespace icv::gconv {
 namespace {
@@ -44,31 +43,42 @@ constexpr size_t first_round_room = 256;
 }  // namespace
 
 int convert_and_pass_on(const chain_link &link, const unsigned char **inptrp,
-                        const unsigned char *inend, size_t *irreversible, bool consume_incomplete) {
+                        const unsigned char *inend, size_t *irreversible,
+                        const step_context &context) {
     const __gconv_fct next = function_of_next(link);
     __gconv_step_data *const data = link.data;
+    step_state state(data->__statep);
     unsigned char *const start = data->__outbuf;
     const auto buffer_room = static_cast<size_t>(data->__outbufend - start);
+    // Bytes of the first character's output that the next step already has.
+    size_t handed = state.handed();
+    state.set_handed(0);
     size_t round_room = std::min(first_round_room, buffer_room);
     for (;; round_room = std::min(2 * round_room, buffer_room)) {
         const unsigned char *const round_start = *inptrp;
         const __mbstate_t state_before = *data->__statep;
         cursor c{round_start, inend, start, start + round_room};
-        step_result round =
-            convert_step(c, data->__flags, held_bytes(data->__statep), consume_incomplete);
+        step_result round = convert_step(c, context, state);
         int status = round.status;
-        if (c.out != start) {
-            const unsigned char *taken = start;
+        unsigned char *const handed_end =
+            start + std::min(handed, static_cast<size_t>(c.out - start));
+        handed = 0;
+        if (c.out != handed_end) {
+            const unsigned char *taken = handed_end;
             const int next_status = next(link.step + 1, data + 1, &taken, c.out, nullptr,
-                                         irreversible, 0, consume_incomplete);
+                                         irreversible, 0, context.consume_incomplete);
             if (next_status != __GCONV_EMPTY_INPUT) {
                 if (taken != c.out) {
                     // Converting the round again into just the room the
                     // next step took finds the input that made it.
                     *data->__statep = state_before;
                     c = cursor{round_start, inend, start, start + (taken - start)};
-                    round = convert_step(c, data->__flags, held_bytes(data->__statep),
-                                         consume_incomplete);
+                    round = convert_step(c, context, state);
+                    // The next step took only the first bytes of a
+                    // character's output (one of the characters of a
+                    // transliteration); it has written them, so they stay
+                    // handed on, and the character stays in the input.
+                    state.set_handed(static_cast<size_t>(taken - c.out));
                 }
                 if (next_status != __GCONV_OK)
                     status = next_status;

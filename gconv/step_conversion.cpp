@@ -15,13 +15,8 @@ namespace {
 constexpr int status_by_stop[] = {__GCONV_EMPTY_INPUT, __GCONV_FULL_OUTPUT, __GCONV_ILLEGAL_INPUT,
                                   __GCONV_INCOMPLETE_INPUT};
 
-// Illegal input that was passed over is still reported once the call has
-// converted all it could, as the C library's own steps report it: iconv(3)
-// then fails with EILSEQ, and iconv(1) keeps its exit status. A full output
-// or an incomplete last character is reported as such, as theirs do.
-int status_of(stop reason, bool skipped_illegal) {
-    const int status = status_by_stop[static_cast<int>(reason)];
-    return skipped_illegal && status == __GCONV_EMPTY_INPUT ? __GCONV_ILLEGAL_INPUT : status;
+int status_of(stop reason) {
+    return status_by_stop[static_cast<int>(reason)];
 }
 
 void add(run_outcome &total, const run_outcome &part) {
@@ -35,12 +30,14 @@ constexpr size_t chunk_chars = 4096;
 // The step reads internal text: its whole characters go to the module as
 // UCS-2LE, a chunk at a time; a part of a character left at the end is
 // incomplete input.
-run_outcome run_from_internal(call_conversion &conversion, cursor &c, bool skip_illegal) {
+run_outcome run_from_internal(call_conversion &conversion, cursor &c, bool skip_illegal,
+                              bool starts_text) {
     run_outcome total{stop::input_used_up, 0, false};
     unsigned char units[chunk_chars * ucs2_char_bytes];
     for (size_t whole = static_cast<size_t>(c.in_end - c.in) / internal_char_bytes; whole != 0;) {
         const size_t count = std::min(whole, chunk_chars);
-        internal_to_ucs2le(c.in, count, units);
+        internal_to_ucs2le(c.in, count, units, starts_text);
+        starts_text = false;
         cursor chunk{units, units + count * ucs2_char_bytes, c.out, c.out_end};
         const run_outcome outcome = conversion.run(chunk, skip_illegal);
         c.in += static_cast<size_t>(chunk.in - units) / ucs2_char_bytes * internal_char_bytes;
@@ -60,8 +57,8 @@ run_outcome run_from_internal(call_conversion &conversion, cursor &c, bool skip_
 // The step writes internal text: the module writes UCS-2LE a chunk at a
 // time, each unit widened to one internal character. The module gets room
 // for no more units than the output has characters, so what it consumed is
-// exactly what reaches the output.
-run_outcome run_to_internal(call_conversion &conversion, cursor &c, bool skip_illegal) {
+// exactly what reaches the output. (JOHAP92 has no byte-order mark.)
+run_outcome run_to_internal(call_conversion &conversion, cursor &c, bool skip_illegal, bool) {
     run_outcome total{stop::input_used_up, 0, false};
     unsigned char units[chunk_chars * ucs2_char_bytes];
     while (c.in != c.in_end) {
@@ -99,54 +96,70 @@ struct finished_held {
 // complete their character. Until that character is converted it stays
 // held; bytes that still do not complete it join it when the caller lets the
 // step consume incomplete input.
-finished_held finish_held(call_conversion &conversion, cursor &c, held_bytes held,
+finished_held finish_held(call_conversion &conversion, cursor &c, step_state state,
                           bool skip_illegal, bool consume_incomplete) {
     unsigned char joined[max_char_bytes];
-    const size_t have = std::min(held.count(), max_char_bytes);
+    const size_t have = std::min(state.held_count(), max_char_bytes);
     const size_t taken = std::min(max_char_bytes - have, static_cast<size_t>(c.in_end - c.in));
-    std::copy_n(held.bytes(), have, joined);
+    std::copy_n(state.held_bytes(), have, joined);
     std::copy_n(c.in, taken, joined + have);
     cursor one{joined, joined + have + taken, c.out, c.out_end};
-    run_outcome outcome = run_text(conversion, one, skip_illegal);
+    run_outcome outcome = run_text(conversion, one, skip_illegal, !state.text_started());
     c.out = one.out;
     const size_t consumed = static_cast<size_t>(one.in - joined);
     if (consumed >= have) {
-        held.clear();
+        state.clear_held();
         c.in += consumed - have;
         return {true, outcome};
     }
     if (outcome.reason == stop::incomplete_input && consume_incomplete) {
-        held.keep(joined, joined + have + taken);
+        state.hold(joined, joined + have + taken);
         c.in += taken;
         outcome.reason = stop::input_used_up;
     }
     return {false, outcome};
 }
 
+step_result finish(const run_outcome &total, step_state state) {
+    if (total.skipped_illegal)
+        state.set_skip_unreported(true);
+    return {status_of(total.reason), total.irreversible};
+}
+
 }  // namespace
 
-step_result convert_step(cursor &c, int gconv_flags, held_bytes held, bool consume_incomplete) {
-    call_conversion conversion(behavior_word(gconv_flags));
-    if (!conversion.opened())
-        return {__GCONV_NOMEM, 0};
-    const bool skip_illegal = skips_illegal_input(gconv_flags);
+step_result convert_step(cursor &c, const step_context &context, step_state state) {
+    call_conversion conversion(behavior_word(context.gconv_flags), context.transliterate);
+    const bool skip_illegal = skips_illegal_input(context.gconv_flags);
     run_outcome total{stop::input_used_up, 0, false};
-    if (held.count() != 0) {
+    if (state.held_count() != 0) {
         const finished_held first =
-            finish_held(conversion, c, held, skip_illegal, consume_incomplete);
+            finish_held(conversion, c, state, skip_illegal, context.consume_incomplete);
         add(total, first.outcome);
+        total.reason = first.outcome.reason;
         if (!first.done)
-            return {status_of(first.outcome.reason, total.skipped_illegal), total.irreversible};
+            return finish(total, state);
+        state.start_text();
     }
-    const run_outcome rest = run_text(conversion, c, skip_illegal);
+    const unsigned char *const text_start = c.in;
+    const run_outcome rest = run_text(conversion, c, skip_illegal, !state.text_started());
+    if (c.in != text_start)
+        state.start_text();
     add(total, rest);
     total.reason = rest.reason;
-    if (total.reason == stop::incomplete_input && consume_incomplete) {
-        held.keep(c.in, c.in_end);
+    if (total.reason == stop::incomplete_input && context.consume_incomplete) {
+        state.hold(c.in, c.in_end);
         c.in = c.in_end;
         total.reason = stop::input_used_up;
     }
-    return {status_of(total.reason, total.skipped_illegal), total.irreversible};
+    return finish(total, state);
+}
+
+int final_status(int status, step_state state) {
+    if (status != __GCONV_EMPTY_INPUT || !state.skip_unreported())
+        return status;
+    state.set_skip_unreported(false);
+    return __GCONV_ILLEGAL_INPUT;
 }
 
 }  // namespace icv::gconv

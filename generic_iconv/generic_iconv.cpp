@@ -32,12 +32,15 @@ constexpr size_t prefix_length = 4;
 constexpr uint32_t restore_bits = ICV_ILLEGAL_RESTORE_HEX | ICV_NON_ID_RESTORE_HEX;
 constexpr size_t failed = static_cast<size_t>(-1);
 
-// The caller's input pointer and count, output pointer and count.
+// The caller's input pointer and count, output pointer and count, and
+// whether a character the target lacks stops the call (see
+// convert_stopping_at_non_identical).
 struct buffers {
     const char **inbuf;
     size_t *inbytesleft;
     char **outbuf;
     size_t *outbytesleft;
+    bool stop_at_non_identical = false;
 
     const unsigned char *in() const { return reinterpret_cast<const unsigned char *>(*inbuf); }
     unsigned char *out() const { return reinterpret_cast<unsigned char *>(*outbuf); }
@@ -57,7 +60,8 @@ struct character {
     const unsigned char *read_pos;
     uint32_t inc;
     int n;
-    bool incomplete;  // came to the illegal-input policy with EINVAL
+    bool incomplete;     // came to the illegal-input policy with EINVAL
+    bool non_identical;  // the target lacks it: counted once it is written
     size_t ucs4_len;
     size_t out_len;  // bytes, a multiple of 4
     uint32_t ucs4[ucs4_room];
@@ -68,6 +72,7 @@ struct character {
         inc = ICV_NO_OUTPUT_INC;
         n = 0;
         incomplete = false;
+        non_identical = false;
         ucs4_len = 0;
         out_len = 0;
     }
@@ -235,15 +240,22 @@ void copy_non_id_chars(generic_iconv_state *st, character &c) {
     c.out_len = len;
 }
 
-void handle_non_identical(generic_iconv_state *st, character &c) {
+// False when the character stops the call: with `stop` set, where no policy
+// bit says how to write it and the plug-in does not transliterate it.
+bool handle_non_identical(generic_iconv_state *st, character &c, bool stop) {
     if (has(st, ICV_NON_ID_DISCARD))
         c.out_len = 0;
     else if (has(st, ICV_NON_ID_REPLACE_HEX))
         c.out_len = replace_with_hex_string(st, GENERIC_NON_ID_UCS4_REPLACE_PREFIX,
                                             shown_bytes(st, c), c.out);
-    else if (!(has(st, ICV_NON_ID_TRANSLITERATE) && st->transliterate != nullptr &&
-               c.ucs4_len != 0 && transliterate(st, c)))
+    else if (has(st, ICV_NON_ID_TRANSLITERATE) && st->transliterate != nullptr && c.ucs4_len != 0 &&
+             transliterate(st, c))
+        return true;
+    else if (stop)
+        return false;
+    else
         copy_non_id_chars(st, c);
+    return true;
 }
 
 // ---- Hex restore on input ----
@@ -324,7 +336,7 @@ restore_outcome restore_hex(generic_iconv_state *st, const buffers &b) {
 
 // Fills the output list of a character that was read; false when the
 // character ends the call.
-bool map_character(generic_iconv_state *st, character &c) {
+bool map_character(generic_iconv_state *st, character &c, bool stop_at_non_identical) {
     if (st->status != 0) {
         c.incomplete = st->status == EINVAL;
         const bool policy_applies = st->status == EILSEQ || (c.incomplete && st->via_iconvstr);
@@ -350,13 +362,18 @@ bool map_character(generic_iconv_state *st, character &c) {
         c.out_len = static_cast<size_t>(len);
         return true;
     }
-    ++st->non_id_count;
-    handle_non_identical(st, c);
+    if (!handle_non_identical(st, c, stop_at_non_identical)) {
+        st->status = EILSEQ;
+        return false;
+    }
+    c.non_identical = true;
     return true;
 }
 
 void commit(generic_iconv_state *st, const character &c, const buffers &b) {
     st->char_bytes_len = 0;
+    if (c.non_identical)
+        ++st->non_id_count;
     if (c.incomplete) {
         // Reported as a fault of the conversion call as a whole.
         check(st->via_iconvstr, "st->via_iconvstr", "_generic_iconv");
@@ -389,11 +406,13 @@ uint32_t restore_stop(const generic_iconv_state *st, uint32_t bit, const uint32_
 // How the loop would write a character the target lacks, where a run can
 // do the same without the loop: not for the plug-in, and not for a string
 // that would name bytes a codec left in char_bytes.
-non_identical_policy run_policy(const generic_iconv_state *st) {
+non_identical_policy run_policy(const generic_iconv_state *st, bool stop_at_non_identical) {
     if (has(st, ICV_NON_ID_DISCARD))
         return non_identical_policy::discard;
     if (has(st, ICV_NON_ID_REPLACE_HEX))
         return st->char_bytes_len == 0 ? non_identical_policy::hex : non_identical_policy::leave;
+    if (stop_at_non_identical)
+        return non_identical_policy::leave;  // the loop may have to stop there
     if (has(st, ICV_NON_ID_TRANSLITERATE) && st->transliterate != nullptr)
         return non_identical_policy::engine;
     return non_identical_policy::replace;
@@ -408,7 +427,7 @@ size_t non_identical_incs(generic_iconv_state *st, const uint32_t *ucs4, size_t 
     c.n = static_cast<int>(n);
     c.ucs4_len = std::min(ucs4_len, sizeof c.ucs4);
     std::copy_n(ucs4, c.ucs4_len / sizeof(uint32_t), c.ucs4);
-    handle_non_identical(st, c);
+    handle_non_identical(st, c, false);
     const size_t count = c.out_len / sizeof(uint32_t);
     std::copy_n(c.out, count, incs);
     return count;
@@ -427,7 +446,7 @@ size_t convert_run(generic_iconv_state *st, run_converter run, const buffers &b)
         .stop_incs = {restore_stop(st, ICV_ILLEGAL_RESTORE_HEX, st->from_enc->illegal_prefix),
                       restore_stop(st, ICV_NON_ID_RESTORE_HEX, st->from_enc->non_id_prefix),
                       st->via_iconvstr ? 0u : ICV_NO_OUTPUT_INC},
-        .non_identical = run_policy(st),
+        .non_identical = run_policy(st, b.stop_at_non_identical),
         .replacement = st->to_enc->non_id_chars,
         .replacement_len = st->to_enc->non_id_chars_len,
         .engine_incs = non_identical_incs,
@@ -486,7 +505,7 @@ loop_end convert_characters(generic_iconv_state *st, const buffers &b) {
             b.consume(static_cast<size_t>(c.n));
             continue;
         }
-        if (!map_character(st, c))
+        if (!map_character(st, c, b.stop_at_non_identical))
             return loop_end::normal;
         if (!write_incs(st, {c.out, c.out_len / sizeof(uint32_t)}, b)) {
             // The character stays unconsumed; a writer that failed without
@@ -596,6 +615,12 @@ size_t generic_iconv_reset(generic_iconv_state *st, char **outbuf, size_t *outby
 // engines without any (test builds) convert character by character.
 [[gnu::weak]] std::span<const run_binding> run_bindings() noexcept {
     return {};
+}
+
+size_t convert_stopping_at_non_identical(generic_iconv_state *st, const char **inbuf,
+                                         size_t *inbytesleft, char **outbuf,
+                                         size_t *outbytesleft) noexcept {
+    return convert(st, {inbuf, inbytesleft, outbuf, outbytesleft, true});
 }
 
 }  // namespace icv

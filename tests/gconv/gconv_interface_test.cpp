@@ -163,27 +163,36 @@ struct flag_case {
     bytes output;
 };
 
+// Converts the case's input with the descriptor and checks what came of it.
+void expect_outcome(const bridge &b, descriptor &d, const flag_case &c) {
+    const call r = convert(b, d, c.input);
+    EXPECT_EQ(r.status, c.expected.status);
+    EXPECT_EQ(r.consumed, c.expected.consumed);
+    EXPECT_EQ(r.irreversible, c.expected.irreversible);
+    EXPECT_EQ(d.written(), c.output);
+}
+
 TEST(GconvInterface, ConvertsUnderEachFlagAsTheCLibraryExpects) {
     const bytes lacking_and_illegal = internal({'A', 0x00E9, 0xD800, 'B'});
     const std::vector<flag_case> cases = {
         {"plain", 0, internal({0xAC00, 'A'}), 64, {__GCONV_EMPTY_INPUT, 8, 0}, {0x88, 0x61, 'A'}},
-        {"lacking characters counted",
+        {"a character JOHAP92 lacks stops, uncounted",
          0,
-         internal({0x00E9, 0x20AC}),
+         lacking_and_illegal,
          64,
-         {__GCONV_EMPTY_INPUT, 8, 2},
-         text("??")},
-        {"beyond UCS-2: lacking too, to the last character of Unicode",
+         {__GCONV_ILLEGAL_INPUT, 4, 0},
+         text("A")},
+        {"beyond UCS-2: lacking too",
          0,
-         internal({0x10000, 'A', 0x1F600, 0x10FFFF}),
+         internal({'A', 0x1F600, 'B'}),
          64,
-         {__GCONV_EMPTY_INPUT, 16, 3},
-         text("?A??")},
-        {"beyond UCS-2 under //IGNORE: dropped and counted",
+         {__GCONV_ILLEGAL_INPUT, 4, 0},
+         text("A")},
+        {"//IGNORE passes lacking characters over, to the last of Unicode, and reports them",
          __GCONV_IGNORE_ERRORS,
-         internal({0x10000, 'A', 0x10FFFF}),
+         internal({0x10000, 'A', 0x00E9, 0x10FFFF}),
          64,
-         {__GCONV_EMPTY_INPUT, 12, 2},
+         {__GCONV_ILLEGAL_INPUT, 16, 3},
          text("A")},
         {"beyond Unicode: illegal",
          0,
@@ -193,11 +202,11 @@ TEST(GconvInterface, ConvertsUnderEachFlagAsTheCLibraryExpects) {
          text("A")},
         {"illegal input stops",
          0,
-         lacking_and_illegal,
+         internal({'A', 0xD800, 'B'}),
          64,
-         {__GCONV_ILLEGAL_INPUT, 8, 1},
-         text("A?")},
-        {"//IGNORE passes it over, counts it and reports it",
+         {__GCONV_ILLEGAL_INPUT, 4, 0},
+         text("A")},
+        {"//IGNORE passes both over, counts them and reports them",
          __GCONV_IGNORE_ERRORS,
          lacking_and_illegal,
          64,
@@ -215,6 +224,18 @@ TEST(GconvInterface, ConvertsUnderEachFlagAsTheCLibraryExpects) {
          64,
          {__GCONV_INCOMPLETE_INPUT, 12, 1},
          text("AB")},
+        {"U+FEFF: a mark first in the text, a character JOHAP92 lacks after that",
+         0,
+         internal({0xFEFF, 'A', 0xFEFF, 'B'}),
+         64,
+         {__GCONV_ILLEGAL_INPUT, 8, 0},
+         text("A")},
+        {"U+FEFF inside the text under //IGNORE: passed over and counted",
+         __GCONV_IGNORE_ERRORS,
+         internal({0xFEFF, 'a', 'd', 0xFEFF, 'm', 'i', 'n'}),
+         64,
+         {__GCONV_ILLEGAL_INPUT, 28, 1},
+         text("admin")},
         {"incomplete input stays",
          0,
          cut_short(internal("AB"), 2),
@@ -234,22 +255,51 @@ TEST(GconvInterface, ConvertsUnderEachFlagAsTheCLibraryExpects) {
     for (const flag_case &c : cases) {
         SCOPED_TRACE(c.name);
         descriptor d(b, c.room, c.flags);
-        const call r = convert(b, d, c.input);
-        EXPECT_EQ(r.status, c.expected.status);
-        EXPECT_EQ(r.consumed, c.expected.consumed);
-        EXPECT_EQ(r.irreversible, c.expected.irreversible);
-        EXPECT_EQ(d.written(), c.output);
+        expect_outcome(b, d, c);
     }
 }
 
-TEST(GconvInterface, TransliterationWinsOverDroppingUnderBothFlags) {
+// //TRANSLIT asks the plug-in first; where it has nothing the character
+// stops the call, or under //IGNORE too is passed over.
+TEST(GconvInterface, TransliteratesThenStopsOrPassesOver) {
+    // é has a transliteration, ÿ has none.
+    const bytes input = internal({0x00E9, 0x00FF, 'A'});
+    const std::vector<flag_case> cases = {
+        {"//TRANSLIT", __GCONV_TRANSLIT, input, 64, {__GCONV_ILLEGAL_INPUT, 4, 1}, text("e")},
+        {"//TRANSLIT//IGNORE",
+         __GCONV_TRANSLIT | __GCONV_IGNORE_ERRORS,
+         input,
+         64,
+         {__GCONV_ILLEGAL_INPUT, 12, 2},
+         text("eA")},
+    };
     const bridge b(testplugin_bridge);
-    descriptor d(b, 64, __GCONV_TRANSLIT | __GCONV_IGNORE_ERRORS);
-    // é has a transliteration, ÿ has none and gets the replacement.
-    const call r = convert(b, d, internal({0x00E9, 0x00FF, 'A'}));
-    EXPECT_EQ(r.status, __GCONV_EMPTY_INPUT);
-    EXPECT_EQ(r.irreversible, 2u);
-    EXPECT_EQ(d.written(), text("e?A"));
+    for (const flag_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        descriptor d(b, c.room, c.flags);
+        expect_outcome(b, d, c);
+        b.end(&d.step);
+    }
+}
+
+// A skip in a call that ends for lack of room is reported by the first
+// later call that converts all it is given, and only by that one; a reset
+// starts a new text.
+TEST(GconvInterface, ReportsASkipOnceAllIsConverted) {
+    const bridge b(default_bridge);
+    descriptor d(b, 2, __GCONV_IGNORE_ERRORS);
+    EXPECT_EQ(convert(b, d, internal({'A', 0xD800, 'B', 'C'})).status, __GCONV_FULL_OUTPUT);
+    d.data.__outbufend = d.out + sizeof d.out;
+    EXPECT_EQ(convert(b, d, internal("C")).status, __GCONV_ILLEGAL_INPUT);
+    EXPECT_EQ(convert(b, d, internal("D")).status, __GCONV_EMPTY_INPUT);
+    EXPECT_EQ(d.written(), text("ABCD"));
+
+    descriptor reset(b, 2, __GCONV_IGNORE_ERRORS);
+    EXPECT_EQ(convert(b, reset, internal({0xD800, 'A', 'B', 'C'})).status, __GCONV_FULL_OUTPUT);
+    size_t irreversible = 0;
+    b.convert(&reset.step, &reset.data, nullptr, nullptr, nullptr, &irreversible, 1, 0);
+    reset.data.__outbufend = reset.out + sizeof reset.out;
+    EXPECT_EQ(convert(b, reset, internal("C")).status, __GCONV_EMPTY_INPUT);
 }
 
 TEST(GconvInterface, WritesThroughOutbufstartWhenGiven) {
@@ -296,7 +346,6 @@ TEST(GconvInterface, HoldsAConsumedIncompleteCharacterForTheNextCall) {
     const call second = convert(b, d, rest, 1);
     EXPECT_EQ(second.status, __GCONV_EMPTY_INPUT);
     EXPECT_EQ(second.consumed, rest.size());
-    EXPECT_EQ(d.data.__state.__count, 0);
     EXPECT_EQ(d.written(), (bytes{'A', 0x88, 0x61, 'B'}));
 }
 
@@ -359,11 +408,7 @@ TEST(GconvInterface, ReadsJohap92UnderEachFlagAsTheCLibraryExpects) {
     for (const flag_case &c : cases) {
         SCOPED_TRACE(c.name);
         descriptor d(b, c.room, c.flags, "JOHAP92//", "INTERNAL");
-        const call r = convert(b, d, c.input);
-        EXPECT_EQ(r.status, c.expected.status);
-        EXPECT_EQ(r.consumed, c.expected.consumed);
-        EXPECT_EQ(r.irreversible, c.expected.irreversible);
-        EXPECT_EQ(d.written(), c.output);
+        expect_outcome(b, d, c);
         b.end(&d.step);
     }
 }
@@ -377,7 +422,6 @@ TEST(GconvInterface, ReadingHoldsALeadByteForTheNextCall) {
     const call second = convert(b, d, {0x61, 'B'}, 1);
     EXPECT_EQ(second.status, __GCONV_EMPTY_INPUT);
     EXPECT_EQ(second.consumed, 2u);
-    EXPECT_EQ(d.data.__state.__count, 0);
     EXPECT_EQ(d.written(), internal({'A', 0xAC00, 'B'}));
     b.end(&d.step);
 }
@@ -463,8 +507,8 @@ TEST(GconvInterface, HandsItsOutputToTheNextStep) {
          64,
          -1,
          0,
-         {__GCONV_EMPTY_INPUT, 12, 1},
-         {0x88, 0x61, '?', 'A'}},
+         {__GCONV_ILLEGAL_INPUT, 4, 0},
+         {0x88, 0x61}},
         {"the next step full: the input goes back to what it did not take",
          internal("ABCD"),
          64,
@@ -490,13 +534,21 @@ TEST(GconvInterface, HandsItsOutputToTheNextStep) {
          {__GCONV_ILLEGAL_INPUT, 4, 0},
          text("A")},
         {"only what the next step took is counted",
-         internal({0x00E9, 'X', 0x00E9}),
+         internal({'A', 0x00E9, 'X', 0x00E9}),
          64,
          64,
          'X',
-         0,
-         {__GCONV_ILLEGAL_INPUT, 4, 1},
-         text("?")},
+         __GCONV_IGNORE_ERRORS,
+         {__GCONV_ILLEGAL_INPUT, 4, 0},
+         text("A")},
+        {"//IGNORE: a skip in a full round is reported once all is handed on",
+         internal({0xD800, 'A', 'B', 'C', 'D', 'E', 'F'}),
+         3,
+         64,
+         -1,
+         __GCONV_IGNORE_ERRORS,
+         {__GCONV_ILLEGAL_INPUT, 28, 1},
+         text("ABCDEF")},
         {"illegal input after output",
          internal({'A', 0xD800, 'B'}),
          64,
@@ -537,6 +589,32 @@ TEST(GconvInterface, HandsItsOutputToTheNextStep) {
         EXPECT_EQ(irreversible, c.expected.irreversible);
         EXPECT_EQ(ch.next.taken, c.taken);
         EXPECT_EQ(ch.data[0].__outbuf, ch.buffer);  // its own buffer stays where it is
+        b.end(&ch.steps[0]);
+    }
+}
+
+// A transliteration is written all or nothing, but the next step may take
+// only its first characters before its room runs out: what it took is not
+// taken back (it has written it), nor handed on again when the caller comes
+// back with the rest of the input, whatever the room it is given each time.
+TEST(GconvInterface, HandsEachByteOnOnceWhenTheNextStepTakesPartOfATransliteration) {
+    const bridge b(testplugin_bridge);
+    const bytes input = internal({'A', 0x20AC, 'B', 0x20AC, 0x20AC, 0x00E9, 'C'});
+    for (size_t room = 1; room <= 16; ++room) {
+        SCOPED_TRACE("room " + std::to_string(room));
+        chain ch(b, 64, __GCONV_TRANSLIT);
+        const unsigned char *in = input.data();
+        size_t irreversible = 0;
+        int status = __GCONV_FULL_OUTPUT;
+        for (int calls = 0; status == __GCONV_FULL_OUTPUT && calls < 100; ++calls) {
+            ch.next.room = ch.next.taken.size() + room;
+            status = b.convert(&ch.steps[0], &ch.data[0], &in, input.data() + input.size(), nullptr,
+                               &irreversible, 0, 0);
+        }
+        EXPECT_EQ(status, __GCONV_EMPTY_INPUT);
+        EXPECT_EQ(in, input.data() + input.size());
+        EXPECT_EQ(ch.next.taken, text("AEURBEUREUReC"));
+        EXPECT_EQ(irreversible, 4u);
         b.end(&ch.steps[0]);
     }
 }

@@ -10,6 +10,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "generic_iconv/generic_iconv.h"
 
 typedef struct module {
     void *lib;
@@ -52,7 +57,7 @@ static const api_case cases[] = {
       "\x88\x61"
       "A",
       3}},
-    {"characters JOHAP92 lacks are replaced and counted",
+    {"a character JOHAP92 lacks stops the conversion",
      "JOHAP92",
      "UCS-2LE",
      "A\0"
@@ -61,9 +66,9 @@ static const api_case cases[] = {
      6,
      16,
      0,
-     {2, 0, 0, "A??", 3}},
+     {FAILED, EILSEQ, 4, "A", 1}},
     {"an aliased name", "JOHAP-92", "UNICODELITTLE", "A\0", 2, 16, 0, {0, 0, 0, "A", 1}},
-    {"//IGNORE drops them and still counts them",
+    {"//IGNORE passes them over and reports them at the end",
      "JOHAP92//IGNORE",
      "UCS-2LE",
      "\xe9\0"
@@ -71,7 +76,7 @@ static const api_case cases[] = {
      4,
      16,
      0,
-     {1, 0, 0, "A", 1}},
+     {FAILED, EILSEQ, 0, "A", 1}},
     {"illegal input stops the conversion",
      "JOHAP92",
      "UCS-2LE",
@@ -110,14 +115,14 @@ static const api_case cases[] = {
      3,
      0,
      {FAILED, E2BIG, 2, "\x88\x61", 2}},
-    {"a chain from UTF-8 counts what JOHAP92 lacks",
+    {"a chain from UTF-8 stops at what JOHAP92 lacks",
      "JOHAP92",
      "UTF-8",
      "\xea\xb0\x80\xc3\xa9",
      5,
      16,
      0,
-     {1, 0, 0, "\x88\x61?", 3}},
+     {FAILED, EILSEQ, 2, "\x88\x61", 2}},
     {"a chain from UTF-8 stops at illegal UTF-8",
      "JOHAP92",
      "UTF-8",
@@ -239,8 +244,8 @@ static outcome through_iconv(iconv_t cd, const char *in, size_t in_len, char *ou
 }
 
 static outcome through_module(const module *m, const char *in, size_t in_len, char *out,
-                              size_t room) {
-    void *cd = m->open_attr(0, NULL);
+                              size_t room, int flags) {
+    void *cd = m->open_attr(flags, NULL);
     const char *inp = in;
     char *outp = out;
     size_t in_left = in_len, out_left = room;
@@ -264,9 +269,11 @@ static void run_case(const module *m, const api_case *c) {
     const outcome got = through_iconv(cd, c->in, c->in_len, out, c->room);
     iconv_close(cd);
     check_outcome(c->name, &got, &c->want);
-    /* Where the module alone converts the same input, it must agree. */
-    if (strcmp(c->tocode, "JOHAP92") == 0 && strcmp(c->fromcode, "UCS-2LE") == 0) {
-        const outcome own = through_module(m, c->in, c->in_len, reference, c->room);
+    /* Where the module alone converts the same input, it must agree; it
+     * replaces what JOHAP92 lacks where the bridge stops. */
+    if (strcmp(c->tocode, "JOHAP92") == 0 && strcmp(c->fromcode, "UCS-2LE") == 0 &&
+        c->want.error != EILSEQ) {
+        const outcome own = through_module(m, c->in, c->in_len, reference, c->room, 0);
         check_outcome(c->name, &got, &own);
     }
 }
@@ -296,14 +303,15 @@ static char *generated_text(size_t n) {
     return text;
 }
 
-/* Converted with output rooms of every size, a text gives the module's own
- * bytes; in one call, also its count. To "JOHAP92-COPY" the bridge is a
- * middle step, and the rooms are the next step's. */
+/* Converted under //IGNORE with output rooms of every size, a text gives the
+ * module's own bytes where it drops what JOHAP92 lacks, and the last call
+ * reports what was passed over. To "JOHAP92-COPY" the bridge is a middle
+ * step, and the rooms are the next step's. */
 static void run_large_text(const module *m, const char *tocode) {
     const size_t n = 50000, room = 2 * n;
     char *text = generated_text(n);
     char *expected = malloc(room), *got = malloc(room);
-    const outcome own = through_module(m, text, 2 * n, expected, room);
+    const outcome own = through_module(m, text, 2 * n, expected, room, ICV_NON_ID_DISCARD);
     const size_t chunks[] = {2, 3, 7, 4096, room};
     for (size_t k = 0; k < sizeof chunks / sizeof chunks[0]; ++k) {
         iconv_t cd = iconv_open(tocode, "UCS-2LE");
@@ -312,19 +320,25 @@ static void run_large_text(const module *m, const char *tocode) {
             break;
         }
         char *inp = text, *outp = got;
-        size_t in_left = 2 * n, result = 0;
+        size_t in_left = 2 * n;
+        int skips_reported = 0;
+        /* Under //IGNORE the C library's convention is to report a skip at
+         * the end of the round that holds it, with the rest of the input
+         * left for the next call, as iconv -c makes it. */
         while (in_left != 0) {
             size_t out_left = chunks[k];
-            result = iconv(cd, &inp, &in_left, &outp, &out_left);
-            if (result == FAILED && errno != E2BIG)
+            const char *before = inp;
+            if (iconv(cd, &inp, &in_left, &outp, &out_left) != FAILED)
+                continue;
+            skips_reported |= errno == EILSEQ;
+            if ((errno != E2BIG && errno != EILSEQ) || (errno == EILSEQ && inp == before))
                 break;
         }
         iconv_close(cd);
         check(in_left == 0, "large text", "all input converted");
         check((size_t)(outp - got) == own.out_len && memcmp(got, own.out, own.out_len) == 0,
               "large text", "output bytes in chunks");
-        if (chunks[k] == room)
-            check(result == own.result, "large text", "irreversible count");
+        check(skips_reported, "large text", "skips reported");
     }
     free(text);
     free(expected);
@@ -337,8 +351,8 @@ static void run_read_back(const module *writer, const module *reader) {
     const size_t n = 50000, room = 4 * n;
     char *text = generated_text(n);
     char *johap92 = malloc(room), *expected = malloc(room), *got = malloc(room);
-    const outcome written = through_module(writer, text, 2 * n, johap92, room);
-    const outcome own = through_module(reader, johap92, written.out_len, expected, room);
+    const outcome written = through_module(writer, text, 2 * n, johap92, room, 0);
+    const outcome own = through_module(reader, johap92, written.out_len, expected, room, 0);
     const size_t chunks[] = {2, 3, 7, 4096, room};
     for (size_t k = 0; k < sizeof chunks / sizeof chunks[0]; ++k) {
         iconv_t cd = iconv_open("UCS-2LE", "JOHAP92");
@@ -384,9 +398,10 @@ static void run_resets(const char *tocode) {
 static void run_many_descriptors(void) {
     for (int i = 0; i < 1000; ++i) {
         char out[8];
-        iconv_t cd = iconv_open("JOHAP92", "UCS-2LE");
+        iconv_t cd = iconv_open("JOHAP92//IGNORE", "UCS-2LE");
         const outcome o = through_iconv(cd, "\xe9\0", 2, out, sizeof out);
-        check(o.result == 1, "many descriptors", "count");
+        check(o.result == FAILED && o.error == EILSEQ && o.in_left == 0, "many descriptors",
+              "skip reported");
         iconv_close(cd);
     }
 }
@@ -416,18 +431,181 @@ static void run_chain_faults(const module *m) {
         run_case(m, &faults[i]);
 }
 
+/* The C library's convention, flag by flag, against its own Johab step on
+ * texts whose characters that step lacks too: the same count (or failure
+ * and error), input left and output. With //TRANSLIT (the test plug-in
+ * here, the locale there) the outputs differ, but not the count. */
+static void run_flags_against_johab(int with_plugin) {
+    static const char *const texts[] = {"caf\xc3\xa9 x",
+                                        "a\xf0\x9f\x98\x80"
+                                        "b",
+                                        "ad\xef\xbb\xbfmin",
+                                        "\xea\xb0\x80"
+                                        "b"};
+    static const char *const plain[] = {"", "//IGNORE"};
+    static const char *const translit[] = {"//TRANSLIT"};
+    const char *const *suffixes = with_plugin ? translit : plain;
+    const size_t suffix_count = with_plugin ? 1 : 2;
+    for (size_t t = 0; t < sizeof texts / sizeof texts[0]; ++t) {
+        const char *text = with_plugin ? "\xc3\xa9\xc3\xa9x" : texts[t];
+        for (size_t f = 0; f < suffix_count; ++f) {
+            char name[64], johab[32], johap92[32], own_out[64], out[64];
+            snprintf(name, sizeof name, "text %zu, flag \"%s\"", t, suffixes[f]);
+            snprintf(johab, sizeof johab, "JOHAB%s", suffixes[f]);
+            snprintf(johap92, sizeof johap92, "JOHAP92%s", suffixes[f]);
+            iconv_t own_cd = iconv_open(johab, "UTF-8"), cd = iconv_open(johap92, "UTF-8");
+            if (own_cd == (iconv_t)-1 || cd == (iconv_t)-1) {
+                check(0, name, "iconv_open");
+                return;
+            }
+            const outcome own = through_iconv(own_cd, text, strlen(text), own_out, sizeof own_out);
+            const outcome got = through_iconv(cd, text, strlen(text), out, sizeof out);
+            iconv_close(own_cd);
+            iconv_close(cd);
+            check(got.result == own.result, name, "count or failure, as JOHAB's");
+            check(got.error == own.error, name, "error number, as JOHAB's");
+            check(got.in_left == own.in_left, name, "input left, as JOHAB's");
+            if (!with_plugin)
+                check(got.out_len == own.out_len && memcmp(got.out, own.out, own.out_len) == 0,
+                      name, "output bytes, as JOHAB's");
+        }
+    }
+}
+
+/* Bytes of address space this process has mapped. */
+static size_t mapped_bytes(void) {
+    unsigned long pages = 0;
+    FILE *statm = fopen("/proc/self/statm", "r");
+    if (statm == NULL || fscanf(statm, "%lu", &pages) != 1)
+        pages = 0;
+    if (statm != NULL)
+        fclose(statm);
+    return (size_t)pages * (size_t)sysconf(_SC_PAGESIZE);
+}
+
+/* Uses up what the allocator can still hand out. */
+static void exhaust_memory(void) {
+    for (size_t size = (size_t)1 << 20; size >= 16;)
+        if (malloc(size) == NULL)
+            size /= 2;
+}
+
+/* The conversions the memory test repeats, with what each must give: é is
+ * lacking, or transliterated by the test plug-in. */
+static int convert_without_memory(const char *tocode, int transliterates) {
+    static const outcome lacking = {FAILED, EILSEQ, 2, "caf", 3}, translit = {1, 0, 0, "cafe", 4};
+    const api_case texts[] = {
+        {"Hangul",
+         "",
+         "UTF-8",
+         "\xea\xb0\x80"
+         "A",
+         4,
+         16,
+         0,
+         {0, 0, 0,
+          "\x88\x61"
+          "A",
+          3}},
+        {"lacking", "", "UTF-8", "caf\xc3\xa9", 5, 16, 0, transliterates ? translit : lacking},
+    };
+    int failed = 0;
+    iconv_t cds[2];
+    for (int round = 0; round < 2; ++round) {
+        /* The first round before the limit, so that the stack is there. */
+        if (round == 1) {
+            struct rlimit limit = {mapped_bytes() + (64 << 10), RLIM_INFINITY};
+            if (setrlimit(RLIMIT_AS, &limit) != 0)
+                return 2;
+            exhaust_memory();
+        }
+        for (size_t i = 0; i < 2; ++i) {
+            if (round == 0)
+                cds[i] = iconv_open(tocode, "UTF-8");
+            if (cds[i] == (iconv_t)-1)
+                return 2;
+            char out[16];
+            const outcome got =
+                through_iconv(cds[i], texts[i].in, texts[i].in_len, out, texts[i].room);
+            const outcome *want = &texts[i].want;
+            failed |= got.result != want->result || got.error != want->error ||
+                      got.in_left != want->in_left || got.out_len != want->out_len ||
+                      memcmp(got.out, want->out, want->out_len) != 0;
+        }
+    }
+    return failed;
+}
+
+/* Converting needs no memory: with the address space limited to what the
+ * process has and the heap used up, iconv keeps converting through the
+ * bridge and reports faults as it does otherwise, never ENOMEM nor an
+ * abort. In a child process, which the limit leaves unusable. */
+static void run_without_memory(const char *tocode, int transliterates) {
+#if defined(__SANITIZE_ADDRESS__)
+    (void)tocode; /* the sanitizer's shadow memory needs more than any limit */
+    (void)transliterates;
+#else
+    fflush(NULL);
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(convert_without_memory(tocode, transliterates));
+    int status = 0;
+    check(child > 0 && waitpid(child, &status, 0) == child, tocode, "memory test child");
+    check(WIFEXITED(status) && WEXITSTATUS(status) == 0, tocode,
+          "converts with no memory to spare");
+#endif
+}
+
+/* A transliteration that the next step takes only part of, whatever the
+ * room the caller gives: each byte comes out once and the conversion ends. */
+static void run_transliteration_in_rooms(void) {
+    static const char text[] =
+        "A\xe2\x82\xac"
+        "B\xe2\x82\xac\xe2\x82\xac\xc3\xa9"
+        "C";
+    static const char expected[] = "AEURBEUREUReC";
+    for (size_t room = 1; room <= 16; ++room) {
+        char name[32], out[64];
+        snprintf(name, sizeof name, "room %zu", room);
+        iconv_t cd = iconv_open("JOHAP92-COPY//TRANSLIT", "UTF-8");
+        if (cd == (iconv_t)-1) {
+            check(0, name, "iconv_open");
+            return;
+        }
+        char *inp = (char *)text, *outp = out;
+        size_t in_left = sizeof text - 1;
+        for (int calls = 0; in_left != 0 && calls < 100; ++calls) {
+            size_t out_left = room;
+            if (outp + room > out + sizeof out)
+                break;
+            if (iconv(cd, &inp, &in_left, &outp, &out_left) == FAILED && errno != E2BIG)
+                break;
+        }
+        iconv_close(cd);
+        check(in_left == 0, name, "all input converted");
+        check((size_t)(outp - out) == sizeof expected - 1 &&
+                  memcmp(out, expected, sizeof expected - 1) == 0,
+              name, "each byte once");
+    }
+}
+
 int main(int argc, char **argv) {
     const char *mode = argc > 1 ? argv[1] : "plain";
     module m = load_module(ICV_TEST_MODULE_PATH);
-    if (strcmp(mode, "chain") == 0) {
+    if (strcmp(mode, "chain_testplugin") == 0) {
+        run_transliteration_in_rooms();
+    } else if (strcmp(mode, "chain") == 0) {
         run_chain_faults(&m);
-        run_large_text(&m, "JOHAP92-COPY");
+        run_large_text(&m, "JOHAP92-COPY//IGNORE");
         run_resets("JOHAP92-COPY");
     } else {
         for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
             if (!cases[i].needs_test_plugin || strcmp(mode, "testplugin") == 0)
                 run_case(&m, &cases[i]);
-        run_large_text(&m, "JOHAP92");
+        run_large_text(&m, "JOHAP92//IGNORE");
+        const int plugin = strcmp(mode, "testplugin") == 0;
+        run_flags_against_johab(plugin);
+        run_without_memory(plugin ? "JOHAP92//TRANSLIT" : "JOHAP92", plugin);
         run_resets("JOHAP92");
         module reader = load_module(ICV_READING_MODULE_PATH);
         run_read_back(&m, &reader);

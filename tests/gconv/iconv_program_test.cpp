@@ -8,6 +8,7 @@
 #include <optional>
 #include <tuple>
 
+#include "generic_iconv/generic_iconv.h"
 #include "tests/gconv/run_program.h"
 #include "tests/gconv/texts.h"
 
@@ -51,26 +52,35 @@ std::string text_of(const bytes &b) {
     return std::string(b.begin(), b.end());
 }
 
-// Converts `text` through the bridge from UCS-2LE and from UTF-8, and with
-// icvconv, and expects the module's own output each time.
+// The module's output where it drops what JOHAP92 lacks: what iconv -c
+// makes of a text through the bridge. (A U+FEFF inside the text, which the
+// module takes for a mark and the bridge for a character JOHAP92 lacks, is
+// dropped by both.)
+bytes dropping_output(const bytes &ucs2le) {
+    return module_output(ucs2le, ICV_NON_ID_DISCARD);
+}
+
+// Converts `text` through the bridge from UCS-2LE and from UTF-8 with -c,
+// and with icvconv, and expects the module's own output each time.
 void expect_module_output(const std::string &name, const code_points &text) {
     SCOPED_TRACE(name);
     const bytes ucs2le = ucs2le_of(text);
-    const bytes expected = module_output(ucs2le);
+    const bytes expected = dropping_output(ucs2le);
     const std::string ucs2le_file = write_temp_file(name + ".ucs2le", ucs2le);
     const std::string utf8_file = write_temp_file(name + ".utf8", utf8_of(text));
     for (const auto &[from, file] : {std::pair{"UCS-2LE", ucs2le_file}, {"UTF-8", utf8_file}}) {
         SCOPED_TRACE(from);
-        const program_result r = iconv_program({"-f", from, "-t", "JOHAP92"}, file);
+        const program_result r = iconv_program({"-c", "-f", from, "-t", "JOHAP92"}, file);
         EXPECT_EQ(r.exit_status, 0);
         EXPECT_EQ(r.err, "");
         EXPECT_TRUE(r.out == expected) << r.out.size() << " bytes, expected " << expected.size();
     }
     // Chosen on purpose, so that icvconv does not report what JOHAP92 lacks.
+    const bytes replaced = module_output(ucs2le);
     if (const std::optional<program_result> r = icvconv({"--unmappable=replace"}, ucs2le_file)) {
         SCOPED_TRACE("icvconv");
         EXPECT_EQ(r->exit_status, 0) << r->err;
-        EXPECT_TRUE(r->out == expected) << r->out.size() << " bytes, expected " << expected.size();
+        EXPECT_TRUE(r->out == replaced) << r->out.size() << " bytes, expected " << replaced.size();
     }
 }
 
@@ -88,9 +98,9 @@ TEST(IconvProgram, ConvertsTheSampleToItsJohap92Form) {
     const std::string sample = ICV_SAMPLE_DIR "/sample.ucs2le";
     if (!std::filesystem::exists(sample))
         GTEST_SKIP() << "no sample in " ICV_SAMPLE_DIR;
-    const program_result r = iconv_program({"-f", "UCS-2LE", "-t", "JOHAP92"}, sample);
+    const program_result r = iconv_program({"-c", "-f", "UCS-2LE", "-t", "JOHAP92"}, sample);
     EXPECT_EQ(r.exit_status, 0);
-    EXPECT_TRUE(r.out == module_output(read_bytes(sample)));
+    EXPECT_TRUE(r.out == dropping_output(read_bytes(sample)));
     const std::string expected = ICV_SAMPLE_DIR "/sample.johap92";
     if (std::filesystem::exists(expected)) {
         EXPECT_TRUE(r.out == read_bytes(expected));
@@ -183,42 +193,172 @@ TEST(IconvProgram, NamesTheFaultAndItsPosition) {
     EXPECT_EQ(text_of(r.out), "AB");
 }
 
-// Characters JOHAP92 lacks are no fault in this product: they are replaced,
-// dropped or transliterated, and iconv succeeds.
-struct lacking_case {
+// Characters JOHAP92 lacks follow the C library's convention, flag by flag:
+// on texts whose every character the C library's own Johab step lacks too
+// (é, one beyond the BMP, U+FEFF inside the text), iconv shows for the
+// bridge what it shows for that step. With //TRANSLIT the bridge asks the
+// plug-in where the C library asks the locale, which writes "?" where it
+// has nothing; there the bridge stops, as the step does with no flag.
+struct flag_row {
     std::string name;
-    std::vector<std::string> args;
+    std::vector<std::string> options;
+    std::string suffix;
     std::string gconv_dir;
-    std::string expected;
+    std::string input;  // UTF-8
+    int exit_status;
+    std::string out;
+    std::string err;
+    bool as_johab;  // and iconv shows the same for the C library's JOHAB
 };
 
-TEST(IconvProgram, ReplacesDropsOrTransliteratesCharactersJohap92Lacks) {
-    const std::string file = write_temp_file("lacking.ucs2le", ucs2le({'A', 0x00E9, 'B', 0x20AC}));
-    const std::vector<lacking_case> cases = {
-        {"replaced", {"-t", "JOHAP92"}, ICV_GCONV_DIR, "A?B?"},
-        {"//IGNORE drops", {"-t", "JOHAP92//IGNORE"}, ICV_GCONV_DIR, "AB"},
-        {"-c drops", {"-c", "-t", "JOHAP92"}, ICV_GCONV_DIR, "AB"},
-        {"//TRANSLIT", {"-t", "JOHAP92//TRANSLIT"}, ICV_GCONV_TESTPLUGIN_DIR, "AeBEUR"},
-        {"//TRANSLIT//IGNORE transliterates",
-         {"-t", "JOHAP92//TRANSLIT//IGNORE"},
-         ICV_GCONV_TESTPLUGIN_DIR,
-         "AeBEUR"},
+TEST(IconvProgram, TreatsCharactersJohap92LacksAsTheCLibrarysJohabStepDoes) {
+    const std::string e_acute = "caf\xc3\xa9 x";
+    const std::string beyond =
+        "a\xf0\x9f\x98\x80"
+        "b";
+    const std::string mark_inside = "ad\xef\xbb\xbfmin";
+    const std::string translit = "\xc3\xa9-\xc3\xbf-x";  // é has a transliteration, ÿ none
+    const std::string at_3 = "iconv: illegal input sequence at position 3\n";
+    const std::string plugin = ICV_GCONV_TESTPLUGIN_DIR;
+    const std::vector<flag_row> rows = {
+        {"no flag", {}, "", ICV_GCONV_DIR, e_acute, 1, "caf", at_3, true},
+        {"//IGNORE",
+         {},
+         "//IGNORE",
+         ICV_GCONV_DIR,
+         e_acute,
+         1,
+         "caf x",
+         "iconv: illegal input sequence at position 7\n",
+         true},
+        {"-c", {"-c"}, "", ICV_GCONV_DIR, e_acute, 0, "caf x", "", true},
+        {"beyond the BMP",
+         {},
+         "",
+         ICV_GCONV_DIR,
+         beyond,
+         1,
+         "a",
+         "iconv: illegal input sequence at position 1\n",
+         true},
+        {"beyond the BMP, //IGNORE",
+         {},
+         "//IGNORE",
+         ICV_GCONV_DIR,
+         beyond,
+         1,
+         "ab",
+         "iconv: illegal input sequence at position 6\n",
+         true},
+        {"U+FEFF inside",
+         {},
+         "",
+         ICV_GCONV_DIR,
+         mark_inside,
+         1,
+         "ad",
+         "iconv: illegal input sequence at position 2\n",
+         true},
+        {"U+FEFF inside, -c", {"-c"}, "", ICV_GCONV_DIR, mark_inside, 0, "admin", "", true},
+        {"//TRANSLIT",
+         {},
+         "//TRANSLIT",
+         plugin,
+         translit,
+         1,
+         "e-",
+         "iconv: illegal input sequence at position 3\n",
+         false},
+        {"//TRANSLIT//IGNORE",
+         {},
+         "//TRANSLIT//IGNORE",
+         plugin,
+         translit,
+         1,
+         "e--x",
+         "iconv: illegal input sequence at position 7\n",
+         false},
+        {"//TRANSLIT, -c", {"-c"}, "//TRANSLIT", plugin, translit, 0, "e--x", "", false},
     };
-    for (const lacking_case &c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<std::string> args = {"-f", "UCS-2LE"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const program_result r = iconv_program(args, file, c.gconv_dir);
-        EXPECT_EQ(r.exit_status, 0);
-        EXPECT_EQ(r.err, "");
-        EXPECT_EQ(text_of(r.out), c.expected);
-        if (c.gconv_dir != ICV_GCONV_DIR)
-            continue;  // icvconv loads the module with the default plug-in
-        if (const std::optional<program_result> own = icvconv(args, file)) {
-            SCOPED_TRACE("icvconv");
-            // Without a policy chosen icvconv says what it replaced, and exits 1.
-            EXPECT_EQ(own->exit_status, std::string(c.name) == "replaced" ? 1 : 0) << own->err;
-            EXPECT_EQ(text_of(own->out), c.expected);
+    for (const flag_row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string file = write_temp_file("lacking.utf8", text(row.input));
+        auto run_to = [&](const std::string &target, const std::string &gconv_dir) {
+            std::vector<std::string> args = row.options;
+            args.insert(args.end(), {"-f", "UTF-8", "-t", target + row.suffix});
+            return iconv_program(args, file, gconv_dir);
+        };
+        const program_result bridge = run_to("JOHAP92", row.gconv_dir);
+        EXPECT_EQ(bridge.exit_status, row.exit_status);
+        EXPECT_EQ(text_of(bridge.out), row.out);
+        EXPECT_EQ(bridge.err, row.err);
+        if (!row.as_johab)
+            continue;
+        const program_result own = run_to("JOHAB", row.gconv_dir);
+        EXPECT_EQ(bridge.exit_status, own.exit_status);
+        EXPECT_EQ(bridge.out, own.out);
+        EXPECT_EQ(bridge.err, own.err);
+    }
+}
+
+// Input passed over under //IGNORE is reported however the text is cut:
+// by the bridge's rounds of output handed on (the first of 256 bytes, each
+// next twice as long) and its chunks of 4096 characters, by the C library's
+// own rounds and by iconv's 32 KiB of output per call. A skip anywhere in
+// 40000 characters: iconv converts the rest and exits 1 at the end, as it
+// does with the C library's Johab step for a skip near the end. With -c it
+// exits 0. Writing JOHAP92, where the bridge is the C library's last step,
+// a skip is reported at the end of the C library's round that holds it, and
+// iconv stops there under //IGNORE, as it does with JOHAB; where that round
+// ends with iconv's output full, JOHAB forgets the skip and the bridge
+// reports it at the end.
+TEST(IconvProgram, ReportsEverySkipWhereverTheRoundsAndChunksEnd) {
+    const size_t length = 40000;
+    const std::vector<size_t> positions = {0,    1,     63,    64,    65,    191,  192,
+                                           447,  448,   4095,  4096,  4097,  8159, 8160,
+                                           8161, 16383, 32767, 32768, 32769, 39999};
+    for (const size_t at : positions) {
+        SCOPED_TRACE("skip at " + std::to_string(at));
+        bytes johap92(length, 'C'), converted(length - 1, 'C');
+        johap92[at] = 0x80;
+        const std::string read_file = write_temp_file("skip.johap92", johap92);
+        const program_result read =
+            iconv_program({"-f", "JOHAP92", "-t", "UTF-8//IGNORE"}, read_file);
+        EXPECT_EQ(read.exit_status, 1);
+        EXPECT_EQ(read.err,
+                  "iconv: illegal input sequence at position " + std::to_string(length) + "\n");
+        EXPECT_TRUE(read.out == converted) << read.out.size() << " bytes";
+        const program_result read_c =
+            iconv_program({"-c", "-f", "JOHAP92", "-t", "UTF-8"}, read_file);
+        EXPECT_EQ(read_c.exit_status, 0);
+        EXPECT_TRUE(read_c.out == converted) << read_c.out.size() << " bytes";
+
+        code_points written(length, 'C');
+        written[at] = 0x00E9;
+        const std::string write_file = write_temp_file("skip.utf8", utf8_of(written));
+        auto write_to = [&](const std::string &target, bool ignore) {
+            std::vector<std::string> args = {"-f", "UTF-8", "-t", target + "//IGNORE"};
+            if (!ignore)
+                args = {"-c", "-f", "UTF-8", "-t", target};
+            return iconv_program(args, write_file);
+        };
+        for (const bool ignore : {true, false}) {
+            SCOPED_TRACE(ignore ? "//IGNORE" : "-c");
+            const program_result bridge = write_to("JOHAP92", ignore);
+            const program_result own = write_to("JOHAB", ignore);
+            if (ignore && own.exit_status == 0) {
+                // The C library's step forgot it, in a round that ended with
+                // iconv's output full: the bridge reports it at the end.
+                EXPECT_EQ(bridge.exit_status, 1);
+                EXPECT_EQ(bridge.err, "iconv: illegal input sequence at position " +
+                                          std::to_string(length + 1) + "\n");
+                EXPECT_TRUE(bridge.out == own.out) << bridge.out.size() << " bytes";
+                continue;
+            }
+            EXPECT_EQ(bridge.exit_status, own.exit_status);
+            EXPECT_EQ(bridge.err, own.err);
+            EXPECT_TRUE(bridge.out == own.out)
+                << bridge.out.size() << " bytes, expected " << own.out.size();
         }
     }
 }
@@ -238,10 +378,10 @@ TEST(IconvProgram, WorksAsAMiddleStepOfTheChain) {
         SCOPED_TRACE(f.name);
         const bytes ucs2le = ucs2le_of(f.text);
         const std::string file = write_temp_file("chain-" + f.name + ".ucs2le", ucs2le);
-        const program_result r =
-            iconv_program({"-f", "UCS-2LE", "-t", "JOHAP92-COPY"}, file, ICV_GCONV_CHAIN_PATH);
+        const program_result r = iconv_program({"-c", "-f", "UCS-2LE", "-t", "JOHAP92-COPY"}, file,
+                                               ICV_GCONV_CHAIN_PATH);
         EXPECT_EQ(r.exit_status, 0) << r.err;
-        EXPECT_TRUE(r.out == module_output(ucs2le)) << r.out.size() << " bytes";
+        EXPECT_TRUE(r.out == dropping_output(ucs2le)) << r.out.size() << " bytes";
     }
     for (const auto &[name, input, options] :
          {std::tuple{"illegal", illegal_in_middle, std::vector<std::string>{}},
@@ -260,6 +400,23 @@ TEST(IconvProgram, WorksAsAMiddleStepOfTheChain) {
         EXPECT_EQ(middle.err, last.err);
         EXPECT_TRUE(middle.out == last.out);
     }
+}
+
+// A middle step hands on each byte once: a transliteration that the next
+// step takes only part of, at the end of a round or of iconv's output, is
+// neither taken back nor handed on again.
+TEST(IconvProgram, HandsEachTransliteratedByteOnOnceAsAMiddleStep) {
+    code_points euros(20001, 0x20AC);
+    euros[0] = 'A';
+    std::string expected = "A";
+    for (size_t i = 1; i < euros.size(); ++i)
+        expected += "EUR";
+    const std::string file = write_temp_file("euros.utf8", utf8_of(euros));
+    const program_result r = iconv_program({"-f", "UTF-8", "-t", "JOHAP92-COPY//TRANSLIT"}, file,
+                                           ICV_GCONV_CHAIN_TESTPLUGIN_PATH);
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(r.out.size(), expected.size());
+    EXPECT_TRUE(text_of(r.out) == expected);
 }
 
 // JOHAP92 read through the bridge: the C library's own steps carry on what
@@ -372,9 +529,9 @@ TEST(IconvProgram, AgreesWithTheModulesForUtf16AndUtf8) {
              {std::pair{"UTF-16, little-endian", utf16_of(f.text, false)},
               {"UTF-16, big-endian", utf16_of(f.text, true)}}) {
             SCOPED_TRACE(name);
-            const bytes expected = module_output(input, 0, ICV_UTF16_MODULE_PATH);
+            const bytes expected = module_output(input, ICV_NON_ID_DISCARD, ICV_UTF16_MODULE_PATH);
             const std::string file = write_temp_file("utf16-" + f.name, input);
-            const program_result r = iconv_program({"-f", "UTF-16", "-t", "JOHAP92"}, file);
+            const program_result r = iconv_program({"-c", "-f", "UTF-16", "-t", "JOHAP92"}, file);
             EXPECT_EQ(r.exit_status, 0) << r.err;
             EXPECT_TRUE(r.out == expected)
                 << r.out.size() << " bytes, expected " << expected.size();
