@@ -472,6 +472,9 @@ static void run_flags_against_johab(int with_plugin) {
     }
 }
 
+/* Under the address sanitizer, whose shadow memory needs more than any
+ * limit, the memory test does not run. */
+#if !defined(__SANITIZE_ADDRESS__)
 /* Bytes of address space this process has mapped. */
 static size_t mapped_bytes(void) {
     unsigned long pages = 0;
@@ -536,13 +539,15 @@ static int convert_without_memory(const char *tocode, int transliterates) {
     return failed;
 }
 
+#endif
+
 /* Converting needs no memory: with the address space limited to what the
  * process has and the heap used up, iconv keeps converting through the
  * bridge and reports faults as it does otherwise, never ENOMEM nor an
  * abort. In a child process, which the limit leaves unusable. */
 static void run_without_memory(const char *tocode, int transliterates) {
 #if defined(__SANITIZE_ADDRESS__)
-    (void)tocode; /* the sanitizer's shadow memory needs more than any limit */
+    (void)tocode;
     (void)transliterates;
 #else
     fflush(NULL);

@@ -98,9 +98,9 @@ TEST(IconvProgram, ConvertsTheSampleToItsJohap92Form) {
     const std::string sample = ICV_SAMPLE_DIR "/sample.ucs2le";
     if (!std::filesystem::exists(sample))
         GTEST_SKIP() << "no sample in " ICV_SAMPLE_DIR;
-    const program_result r = iconv_program({"-c", "-f", "UCS-2LE", "-t", "JOHAP92"}, sample);
-    EXPECT_EQ(r.exit_status, 0);
-    EXPECT_TRUE(r.out == dropping_output(read_bytes(sample)));
+    const program_result r = iconv_program({"-f", "UCS-2LE", "-t", "JOHAP92"}, sample);
+    EXPECT_EQ(r.exit_status, 0);  // JOHAP92 has every character of the sample
+    EXPECT_TRUE(r.out == module_output(read_bytes(sample)));
     const std::string expected = ICV_SAMPLE_DIR "/sample.johap92";
     if (std::filesystem::exists(expected)) {
         EXPECT_TRUE(r.out == read_bytes(expected));
