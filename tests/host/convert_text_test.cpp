@@ -97,6 +97,75 @@ TEST(ConvertText, FailuresNameTheErrorAndWhereTheTextStopped) {
     }
 }
 
+// The count of characters written otherwise than as themselves, also where
+// a call that ran out of room or stopped at bad input returned none.
+TEST(ConvertText, CountsTheCharactersTheTargetLacks) {
+    const std::string e_acute = "\xe9\x00"s, thai = "\x01\x0e"s, hangul = "\x00\xac"s;
+    std::string many_thai;
+    for (int i = 0; i < 5000; ++i)
+        many_thai += thai + "A\0"s;
+    struct {
+        const char *name, *from, *to;
+        std::string input;
+        int behavior;
+        size_t replaced;
+        int error;
+    } const cases[] = {
+        {"none", "UCS-2LE", "JOHAP92", hangul + "A\0"s, 0, 0, 0},
+        {"written as ?", "UCS-2LE", "JOHAP92", e_acute + hangul + e_acute, 0, 2, 0},
+        {"dropped", "UCS-2LE", "JOHAP92", e_acute + e_acute + thai, ICV_NON_ID_DISCARD, 3, 0},
+        // Hex strings outgrow the first room: the calls that ran out of it
+        // returned no count.
+        {"as hex, many", "UCS-2LE", "JOHAP92", many_thai, ICV_NON_ID_REPLACE_HEX, 5000, 0},
+        {"before illegal input", "UCS-2LE", "JOHAP92", e_acute + thai + "\x00\xd8"s + e_acute, 0, 2,
+         EILSEQ},
+        {"before an incomplete end", "UCS-2LE", "JOHAP92", e_acute + "A\0\x00"s, 0, 1, EINVAL},
+        {"illegal input replaced is not counted", "UCS-2LE", "JOHAP92", "\x00\xd8"s + e_acute,
+         ICV_REPLACE_INVALID, 1, 0},
+        {"every character maps", "JOHAP92", "UTF-8",
+         "\x88\x61"s
+         "A",
+         0, 0, 0},
+        {"from UTF-8", "UTF-8", "JOHAP92", "caf\xc3\xa9 \xe2\x82\xac"s, 0, 2, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const icv::convert_result r = convert(c.from, c.to, c.input, c.behavior);
+        EXPECT_EQ(r.error, c.error) << r.message;
+        EXPECT_EQ(r.replaced, c.replaced);
+    }
+}
+
+TEST(ConvertText, TheCountsStructureSaysItsSize) {
+    const char input[] = "\xe9\x00\xe9\x00";
+    struct larger {
+        icv_host_text_counts counts;
+        size_t later_field;
+    } room{};
+    room.counts.size = sizeof room;
+    room.later_field = 77;
+    icv_host_text text{};
+    icv_host_error err{};
+    ASSERT_EQ(icv_host_convert_text_counted("UCS-2LE", "JOHAP92", input, 4, 0, ICV_TEST_MODULE_DIR,
+                                            &text, &room.counts, &err),
+              0)
+        << err.message;
+    std::free(text.data);
+    EXPECT_EQ(room.counts.replaced, 2u);
+    EXPECT_EQ(room.later_field, 77u);
+
+    icv_host_text_counts small{};
+    small.size = sizeof small.size;
+    small.replaced = 5;
+    EXPECT_EQ(icv_host_convert_text_counted("UCS-2LE", "JOHAP92", input, 4, 0, ICV_TEST_MODULE_DIR,
+                                            &text, &small, &err),
+              -1);
+    EXPECT_EQ(err.code, EINVAL);
+    EXPECT_NE(std::string(err.message).find("sizeof(icv_host_text_counts)"), std::string::npos);
+    EXPECT_EQ(text.data, nullptr);
+    EXPECT_EQ(small.replaced, 5u);
+}
+
 TEST(ConvertText, TheCFunctionGivesAnEndedBufferAndRefusesMissingArguments) {
     icv_host_text text{};
     icv_host_error err{};

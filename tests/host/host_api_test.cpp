@@ -222,7 +222,7 @@ TEST(HostLibrary, ExportsOnlyItsCInterface) {
         "icv_host_module_file",  "icv_host_convert_string", "icv_host_open",
         "icv_host_open_attr",    "icv_host_convert",        "icv_host_reset",
         "icv_host_control",      "icv_host_close",          "icv_host_list_modules",
-        "icv_host_convert_text", "icv_host_detect"};
+        "icv_host_convert_text", "icv_host_detect",         "icv_host_convert_text_counted"};
     EXPECT_EQ(exported, expected);
 }
 

@@ -120,6 +120,28 @@ ICV_HOST_API int icv_host_convert_text(const char *fromcode, const char *tocode,
                                        size_t inlen, int behavior, const char *module_path,
                                        icv_host_text *out, icv_host_error *err);
 
+/* What icv_host_convert_text_counted tells beside the text. The caller sets
+ * `size` to sizeof(icv_host_text_counts) of the header it was built with;
+ * the function writes only the fields that fit in it, so that programs keep
+ * working with a later library whose structure has more.
+ *
+ * `replaced`: the characters that have no identical character in the
+ * target set and were written otherwise, as the behavior word says: as
+ * "?", transliterated, dropped or as a hexadecimal string (the module's
+ * count over the whole text). After a failure, those before it. Illegal
+ * input that a policy replaces or drops is not among them. */
+typedef struct icv_host_text_counts {
+    size_t size;
+    size_t replaced;
+} icv_host_text_counts;
+
+/* icv_host_convert_text, and with `counts` not NULL the counts above
+ * (EINVAL when `counts->size` is too small for `replaced`). */
+ICV_HOST_API int icv_host_convert_text_counted(const char *fromcode, const char *tocode,
+                                               const char *in, size_t inlen, int behavior,
+                                               const char *module_path, icv_host_text *out,
+                                               icv_host_text_counts *counts, icv_host_error *err);
+
 /* Called once for every module file found, in search order; a non-zero
  * result stops the listing. */
 typedef int (*icv_host_list_fn)(const char *fromcode, const char *tocode, const char *file,

@@ -191,25 +191,32 @@ struct convert_options {
 
 // What icv::convert made: the converted bytes, or on failure an error (the
 // errno value, with a message) and the input offset where the conversion
-// stopped; `bytes` then holds what was converted before it.
+// stopped; `bytes` then holds what was converted before it. `replaced`
+// counts the characters the target set lacks that were written otherwise
+// ("?", transliterated, dropped, hex), as icv_host_text_counts says.
 struct convert_result {
     std::string bytes;
     int error = 0;
     size_t error_offset = 0;
     std::string message;
+    size_t replaced = 0;
     explicit operator bool() const { return error == 0; }
 };
 
 // Converts all of `input` from codeset `from` to codeset `to` in one call
-// (icv_host_convert_text). Throws std::bad_alloc only.
+// (icv_host_convert_text_counted). Throws std::bad_alloc only.
 inline convert_result convert(const std::string &from, const std::string &to,
                               std::string_view input, const convert_options &options = {}) {
     icv_host_text text{};
+    icv_host_text_counts counts{};
+    counts.size = sizeof counts;
     icv_host_error err{};
-    const int status = icv_host_convert_text(from.c_str(), to.c_str(), input.data(), input.size(),
-                                             options.behavior, options.module_path, &text, &err);
+    const int status =
+        icv_host_convert_text_counted(from.c_str(), to.c_str(), input.data(), input.size(),
+                                      options.behavior, options.module_path, &text, &counts, &err);
     const std::unique_ptr<char, void (*)(void *)> owned(text.data, std::free);
     convert_result result;
+    result.replaced = counts.replaced;
     if (text.data != nullptr)
         result.bytes.assign(text.data, text.size);
     if (status != 0) {
