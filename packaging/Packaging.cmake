@@ -54,9 +54,13 @@ JOHAP92 lacks.
 
 A bridge registered with the C library's gconv configuration lets every
 program's iconv convert to and from JOHAP92.")
+# The C library's package replaces its gconv cache, which lists JOHAP92,
+# whenever it is upgraded or reinstalled: a trigger on its gconv folder runs
+# iconvconfig again whenever a package changes what is there.
+configure_file(debian/triggers.in "${CMAKE_CURRENT_BINARY_DIR}/triggers" @ONLY)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA
   "${CMAKE_CURRENT_SOURCE_DIR}/debian/postinst;${CMAKE_CURRENT_SOURCE_DIR}/debian/postrm"
-  "${CMAKE_CURRENT_SOURCE_DIR}/debian/triggers;${CMAKE_CURRENT_BINARY_DIR}/shlibs")
+  "${CMAKE_CURRENT_BINARY_DIR}/triggers;${CMAKE_CURRENT_BINARY_DIR}/shlibs")
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME johap92conv-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
