@@ -3,7 +3,7 @@
 // the lead byte before it where the lane is two bytes). Compiled for
 // AVX-512 (F, BW, VL, VBMI, VBMI2) with BMI2 and only run where the
 // processor has them.
-#include <immintrin.h>
+#include "fastpath/simd/avx512.h"
 
 #include <bit>
 
@@ -12,14 +12,16 @@
 namespace icv::fastpath::ucs2le_johap92 {
 namespace {
 
+namespace simd = simd::avx512;
+
 using u16x32 = uint16_t __attribute__((vector_size(64)));
 using s16x32 = int16_t __attribute__((vector_size(64)));
 
 // Between the compiler's vector type and the intrinsics' own.
-__m512i native(u16x32 r) {
-    return __builtin_bit_cast(__m512i, r);
+simd::reg native(u16x32 r) {
+    return __builtin_bit_cast(simd::reg, r);
 }
-u16x32 lanes_of(__m512i r) {
+u16x32 lanes_of(simd::reg r) {
     return __builtin_bit_cast(u16x32, r);
 }
 
@@ -44,23 +46,23 @@ constexpr uint64_t code_bytes = 0xAAAA'AAAA'AAAA'AAAA;
 struct v512 : vector_ops<v512, u16x32, avx512_block_units> {
     static constexpr bool wide_blocks = true;
     using signed_reg = s16x32;
-    static reg load(const unsigned char *p) { return lanes_of(_mm512_loadu_si512(p)); }
-    static reg load_lanes(const uint16_t *p) { return lanes_of(_mm512_load_si512(p)); }
+    static reg load(const unsigned char *p) { return lanes_of(simd::load(p)); }
+    static reg load_lanes(const uint16_t *p) { return lanes_of(simd::load_aligned(p)); }
     // The codes of all lanes from the unit table: the lanes' pages by two
     // byte permutes of the page numbers, then one lookup per lane in the
     // pages, four codes to a register word, the vector built from the words
     // (faster than reading it back from many small stores).
     static reg all_table_codes(reg v) {
-        const __m512i units = native(v);
+        const simd::reg units = native(v);
         const uint8_t *const page_of = johap92::unit_page_of;
-        const __m512i below = _mm512_permutex2var_epi8(_mm512_loadu_si512(page_of), units,
-                                                       _mm512_loadu_si512(page_of + 64));
-        const __m512i above = _mm512_permutex2var_epi8(_mm512_loadu_si512(page_of + 128), units,
-                                                       _mm512_loadu_si512(page_of + 192));
-        const __m512i page = _mm512_mask_blend_epi8(_mm512_movepi8_mask(units), below, above);
+        const simd::reg below =
+            simd::permute8(simd::load(page_of), units, simd::load(page_of + 64));
+        const simd::reg above =
+            simd::permute8(simd::load(page_of + 128), units, simd::load(page_of + 192));
+        const simd::reg page = simd::blend8(simd::byte_mask(units), below, above);
         // Each lane's place in the pages: its page, then its unit's low byte.
         alignas(64) uint16_t place[lanes];
-        _mm512_store_si512(place, _mm512_mask_blend_epi8(code_bytes, units, page));
+        simd::store_aligned(place, simd::blend8(code_bytes, units, page));
         const uint16_t *const pages = &johap92::unit_pages[0][0];
         const auto code = [&](size_t k) { return uint64_t{pages[place[k]]}; };
         uint64_t word[lanes / 4];
@@ -68,30 +70,25 @@ struct v512 : vector_ops<v512, u16x32, avx512_block_units> {
             word[q] =
                 code(4 * q) | code(4 * q + 1) << 16 | code(4 * q + 2) << 32 | code(4 * q + 3) << 48;
         return lanes_of(
-            _mm512_set_epi64(static_cast<long long>(word[7]), static_cast<long long>(word[6]),
-                             static_cast<long long>(word[5]), static_cast<long long>(word[4]),
-                             static_cast<long long>(word[3]), static_cast<long long>(word[2]),
-                             static_cast<long long>(word[1]), static_cast<long long>(word[0])));
+            simd::set64(word[7], word[6], word[5], word[4], word[3], word[2], word[1], word[0]));
     }
     using vector_ops::leading_lanes;
     // Set lanes of `a` and then `b` before the first clear one.
     static size_t leading_lanes(reg a, reg b) {
-        return static_cast<size_t>(
-            std::countr_one(uint64_t{_mm512_movepi16_mask(native(a))} |
-                            uint64_t{_mm512_movepi16_mask(native(b))} << 32));
+        return static_cast<size_t>(std::countr_one(uint64_t{simd::lane_mask16(native(a))} |
+                                                   uint64_t{simd::lane_mask16(native(b))} << 32));
     }
-    static uint64_t byte_mask(reg mask) { return _mm512_movepi8_mask(native(mask)); }
+    static uint64_t byte_mask(reg mask) { return simd::byte_mask(native(mask)); }
     static reg saturating_sub(reg a, reg b) {
-        return lanes_of(_mm512_subs_epu16(native(a), native(b)));
+        return lanes_of(simd::sub_saturated_u16(native(a), native(b)));
     }
-    static reg mul_high(reg a, reg b) { return lanes_of(_mm512_mulhi_epu16(native(a), native(b))); }
+    static reg mul_high(reg a, reg b) { return lanes_of(simd::mul_high_u16(native(a), native(b))); }
 
     // The low bytes of the lanes; 64 bytes stored (the room the blocks
     // need anyway), of which the first 32 count.
     static void store_ascii(unsigned char *out, reg v) { store_ascii_pair(out, v, v); }
     static void store_ascii_pair(unsigned char *out, reg v, reg w) {
-        _mm512_storeu_si512(
-            out, _mm512_permutex2var_epi8(native(v), _mm512_load_si512(low_bytes.byte), native(w)));
+        simd::store(out, simd::permute8(native(v), simd::load_aligned(low_bytes.byte), native(w)));
     }
     // Stores 64 bytes, of which the packed codes are the first; returns
     // their number.
@@ -105,9 +102,9 @@ struct v512 : vector_ops<v512, u16x32, avx512_block_units> {
     }
     // Stores the packed codes; the set of two-byte lanes.
     static uint32_t pack(unsigned char *out, reg codes, reg two_bytes) {
-        const uint32_t two = _mm512_movepi16_mask(native(two_bytes));
-        const uint64_t keep = code_bytes | _pdep_u64(two, ~code_bytes);
-        _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(keep, native(codes)));
+        const uint32_t two = simd::lane_mask16(native(two_bytes));
+        const uint64_t keep = code_bytes | simd::deposit(two, ~code_bytes);
+        simd::store(out, simd::compress8(keep, native(codes)));
         return two;
     }
 };

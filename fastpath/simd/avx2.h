@@ -1,0 +1,134 @@
+// The AVX2 layer: the one place that names AVX2 intrinsics (and the 128-bit
+// ones that AVX2 kernels use on register halves), for what the kernels need
+// of 256-bit registers. Included only by sources compiled for AVX2; every
+// function is inline, so none is shared with code compiled for another
+// instruction set.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+namespace icv::fastpath::simd::avx2 {
+
+using reg = __m256i;
+using half = __m128i;  // one 128-bit half of a register
+
+// Loads and stores of 32 bytes, unaligned unless named aligned.
+[[gnu::always_inline]] inline reg load(const void *p) {
+    return _mm256_loadu_si256(static_cast<const __m256i *>(p));
+}
+[[gnu::always_inline]] inline reg load_aligned(const void *p) {
+    return _mm256_load_si256(static_cast<const __m256i *>(p));
+}
+[[gnu::always_inline]] inline void store(void *p, reg v) {
+    _mm256_storeu_si256(static_cast<__m256i *>(p), v);
+}
+// Of 16 bytes.
+[[gnu::always_inline]] inline half load_half_aligned(const void *p) {
+    return _mm_load_si128(static_cast<const __m128i *>(p));
+}
+[[gnu::always_inline]] inline void store_half(void *p, half v) {
+    _mm_storeu_si128(static_cast<__m128i *>(p), v);
+}
+
+[[gnu::always_inline]] inline reg zero() {
+    return _mm256_setzero_si256();
+}
+[[gnu::always_inline]] inline reg splat8(uint8_t x) {
+    return _mm256_set1_epi8(static_cast<char>(x));
+}
+[[gnu::always_inline]] inline reg splat16(uint16_t x) {
+    return _mm256_set1_epi16(static_cast<short>(x));
+}
+
+// The halves of a register, and a register of two halves.
+[[gnu::always_inline]] inline half low_half(reg v) {
+    return _mm256_castsi256_si128(v);
+}
+[[gnu::always_inline]] inline half high_half(reg v) {
+    return _mm256_extracti128_si256(v, 1);
+}
+[[gnu::always_inline]] inline reg from_halves(half low, half high) {
+    return _mm256_setr_m128i(low, high);
+}
+
+[[gnu::always_inline]] inline reg bit_and(reg a, reg b) {
+    return _mm256_and_si256(a, b);
+}
+[[gnu::always_inline]] inline reg bit_or(reg a, reg b) {
+    return _mm256_or_si256(a, b);
+}
+// a where the high bit of `mask`'s byte is set, else b; of halves.
+[[gnu::always_inline]] inline half select_half8(half mask, half a, half b) {
+    return _mm_blendv_epi8(b, a, mask);
+}
+
+// Comparisons: all ones in the lanes where they hold.
+[[gnu::always_inline]] inline reg equal8(reg a, reg b) {
+    return _mm256_cmpeq_epi8(a, b);
+}
+[[gnu::always_inline]] inline reg equal16(reg a, reg b) {
+    return _mm256_cmpeq_epi16(a, b);
+}
+// The high bit of each byte, byte k as bit k.
+[[gnu::always_inline]] inline unsigned byte_mask(reg v) {
+    return static_cast<unsigned>(_mm256_movemask_epi8(v));
+}
+
+// 16-bit lanes.
+[[gnu::always_inline]] inline reg add16(reg a, reg b) {
+    return _mm256_add_epi16(a, b);
+}
+[[gnu::always_inline]] inline reg sub16(reg a, reg b) {
+    return _mm256_sub_epi16(a, b);
+}
+// Unsigned, 0 where b is the larger.
+[[gnu::always_inline]] inline reg sub_saturated_u16(reg a, reg b) {
+    return _mm256_subs_epu16(a, b);
+}
+[[gnu::always_inline]] inline reg min_u16(reg a, reg b) {
+    return _mm256_min_epu16(a, b);
+}
+// The high or low 16 bits of the product, unsigned for the high ones.
+[[gnu::always_inline]] inline reg mul_high_u16(reg a, reg b) {
+    return _mm256_mulhi_epu16(a, b);
+}
+[[gnu::always_inline]] inline reg mul_low16(reg a, reg b) {
+    return _mm256_mullo_epi16(a, b);
+}
+template <int n>
+[[gnu::always_inline]] inline reg shift_left16(reg a) {
+    return _mm256_slli_epi16(a, n);
+}
+template <int n>
+[[gnu::always_inline]] inline reg shift_right16(reg a) {
+    return _mm256_srli_epi16(a, n);
+}
+// The bytes of a half as 16-bit lanes, zero- or sign-extended.
+[[gnu::always_inline]] inline reg widen_u8(half bytes) {
+    return _mm256_cvtepu8_epi16(bytes);
+}
+[[gnu::always_inline]] inline reg widen_s8(half bytes) {
+    return _mm256_cvtepi8_epi16(bytes);
+}
+
+// Within each half: the 16-bit lanes of a then b as bytes, saturated as
+// unsigned or signed.
+[[gnu::always_inline]] inline reg pack_saturated_u8(reg a, reg b) {
+    return _mm256_packus_epi16(a, b);
+}
+[[gnu::always_inline]] inline reg pack_saturated_s8(reg a, reg b) {
+    return _mm256_packs_epi16(a, b);
+}
+// The 64-bit quarters in the order `order` names, two bits a quarter.
+template <int order>
+[[gnu::always_inline]] inline reg permute64(reg v) {
+    return _mm256_permute4x64_epi64(v, order);
+}
+// Within each half: the bytes of v at the places `index` names.
+[[gnu::always_inline]] inline reg shuffle8(reg v, reg index) {
+    return _mm256_shuffle_epi8(v, index);
+}
+
+}  // namespace icv::fastpath::simd::avx2
