@@ -1,8 +1,8 @@
 // The AVX2 layer: the one place that names AVX2 intrinsics (and the 128-bit
 // ones that AVX2 kernels use on register halves), for what the kernels need
 // of 256-bit registers. Included only by sources compiled for AVX2; every
-// function is inline, so none is shared with code compiled for another
-// instruction set.
+// function is inline and internal to the source, so none is shared with
+// code compiled for another instruction set.
 #pragma once
 
 #include <immintrin.h>
@@ -10,6 +10,8 @@
 #include <cstdint>
 
 namespace icv::fastpath::simd::avx2 {
+// Internal to each source that includes it.
+namespace {
 
 using reg = __m256i;
 using half = __m128i;  // one 128-bit half of a register
@@ -131,4 +133,5 @@ template <int order>
     return _mm256_shuffle_epi8(v, index);
 }
 
+}  // namespace
 }  // namespace icv::fastpath::simd::avx2

@@ -1,8 +1,8 @@
 // The AVX-512 layer: the one place that names AVX-512 (F, BW, VL, VBMI,
 // VBMI2) and BMI2 intrinsics, for what the kernels need of 512-bit registers
 // and their masks. Included only by sources compiled for that level; every
-// function is inline, so none is shared with code compiled for another
-// instruction set.
+// function is inline and internal to the source, so none is shared with
+// code compiled for another instruction set.
 #pragma once
 
 #include <immintrin.h>
@@ -10,6 +10,8 @@
 #include <cstdint>
 
 namespace icv::fastpath::simd::avx512 {
+// Internal to each source that includes it.
+namespace {
 
 using reg = __m512i;
 using mask64 = __mmask64;  // a bit per byte
@@ -37,6 +39,39 @@ using mask32 = __mmask32;  // a bit per 16-bit lane
                             static_cast<long long>(w1), static_cast<long long>(w0));
 }
 
+[[gnu::always_inline]] inline reg zero() {
+    return _mm512_setzero_si512();
+}
+[[gnu::always_inline]] inline reg splat8(uint8_t x) {
+    return _mm512_set1_epi8(static_cast<char>(x));
+}
+[[gnu::always_inline]] inline reg splat16(uint16_t x) {
+    return _mm512_set1_epi16(static_cast<short>(x));
+}
+[[gnu::always_inline]] inline reg bit_and(reg a, reg b) {
+    return _mm512_and_si512(a, b);
+}
+
+// Byte comparisons, a bit per byte where they hold; signed for less8.
+[[gnu::always_inline]] inline mask64 equal8(reg a, reg b) {
+    return _mm512_cmpeq_epi8_mask(a, b);
+}
+[[gnu::always_inline]] inline mask64 less8(reg a, reg b) {
+    return _mm512_cmplt_epi8_mask(a, b);
+}
+// The lanes of `m` where a is at most b, unsigned 16-bit.
+[[gnu::always_inline]] inline mask32 at_most_u16(mask32 m, reg a, reg b) {
+    return _mm512_mask_cmple_epu16_mask(m, a, b);
+}
+// The 16-bit lanes of v where `m` is set, the others zero.
+[[gnu::always_inline]] inline reg keep16(mask32 m, reg v) {
+    return _mm512_maskz_mov_epi16(m, v);
+}
+// v with its bytes where `m` is set made x.
+[[gnu::always_inline]] inline reg with_bytes(reg v, mask64 m, uint8_t x) {
+    return _mm512_mask_set1_epi8(v, m, static_cast<char>(x));
+}
+
 // The high bit of each byte or 16-bit lane.
 [[gnu::always_inline]] inline mask64 byte_mask(reg v) {
     return _mm512_movepi8_mask(v);
@@ -52,12 +87,35 @@ using mask32 = __mmask32;  // a bit per 16-bit lane
 [[gnu::always_inline]] inline reg permute8(reg a, reg index, reg b) {
     return _mm512_permutex2var_epi8(a, index, b);
 }
+// The bytes of v at the places `index` names where `m` is set, the
+// others zero.
+[[gnu::always_inline]] inline reg permute8_where(mask64 m, reg index, reg v) {
+    return _mm512_maskz_permutexvar_epi8(m, index, v);
+}
 // The bytes where `m` is set, packed at the start, the rest zero.
 [[gnu::always_inline]] inline reg compress8(mask64 m, reg v) {
     return _mm512_maskz_compress_epi8(m, v);
 }
 
-// 16-bit lanes, unsigned.
+// 16-bit lanes.
+[[gnu::always_inline]] inline reg add16(reg a, reg b) {
+    return _mm512_add_epi16(a, b);
+}
+[[gnu::always_inline]] inline reg sub16(reg a, reg b) {
+    return _mm512_sub_epi16(a, b);
+}
+[[gnu::always_inline]] inline reg mul_low16(reg a, reg b) {
+    return _mm512_mullo_epi16(a, b);
+}
+template <int n>
+[[gnu::always_inline]] inline reg shift_left16(reg a) {
+    return _mm512_slli_epi16(a, n);
+}
+template <int n>
+[[gnu::always_inline]] inline reg shift_right16(reg a) {
+    return _mm512_srli_epi16(a, n);
+}
+// Unsigned.
 [[gnu::always_inline]] inline reg sub_saturated_u16(reg a, reg b) {
     return _mm512_subs_epu16(a, b);
 }
@@ -65,9 +123,13 @@ using mask32 = __mmask32;  // a bit per 16-bit lane
     return _mm512_mulhi_epu16(a, b);
 }
 
+[[gnu::always_inline]] inline unsigned popcount(uint64_t x) {
+    return static_cast<unsigned>(_mm_popcnt_u64(x));
+}
 // The bits of `x` put at the set bits of `places`, lowest first.
 [[gnu::always_inline]] inline uint64_t deposit(uint64_t x, uint64_t places) {
     return _pdep_u64(x, places);
 }
 
+}  // namespace
 }  // namespace icv::fastpath::simd::avx512

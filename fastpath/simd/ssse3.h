@@ -1,6 +1,7 @@
 // The SSSE3 layer: the one place that names SSE2 and SSSE3 intrinsics, for
 // what the kernels need of 128-bit registers. Included only by sources
-// compiled for SSSE3; every function is inline, so none is shared with code
+// compiled for SSSE3 (and by AVX2 kernels for their 128-bit windows); every
+// function is inline and internal to the source, so none is shared with code
 // compiled for another instruction set.
 #pragma once
 
@@ -9,6 +10,8 @@
 #include <cstdint>
 
 namespace icv::fastpath::simd::ssse3 {
+// Internal to each source that includes it.
+namespace {
 
 using reg = __m128i;
 
@@ -126,4 +129,5 @@ template <int n>
     return _mm_alignr_epi8(high, low, n);
 }
 
+}  // namespace
 }  // namespace icv::fastpath::simd::ssse3

@@ -3,12 +3,14 @@
 // codes' bytes gathered by byte permutes, and the output packed by one
 // compress. Compiled for AVX-512 (F, BW, VL, VBMI, VBMI2 with BMI2 and
 // POPCNT) and only run where the processor has it.
-#include <immintrin.h>
+#include "fastpath/simd/avx512.h"
 
 #include "fastpath/utf8_johap92/syllable_windows.h"
 
 namespace icv::fastpath::utf8_johap92 {
 namespace {
+
+namespace avx512 = simd::avx512;
 
 constexpr size_t window = 64;
 // Its output at most, and a table character's second code byte that
@@ -37,58 +39,57 @@ constexpr permute_indexes make_permute_indexes() {
 }
 
 constexpr permute_indexes indexes = make_permute_indexes();
-constexpr __mmask64 even_bytes = 0x5555555555555555;
+constexpr avx512::mask64 even_bytes = 0x5555555555555555;
 
-__m512i load_indexes(const uint8_t *p) {
-    return _mm512_load_si512(p);
+avx512::reg load_indexes(const uint8_t *p) {
+    return avx512::load_aligned(p);
 }
 
-__m512i splat16(uint32_t x) {
-    return _mm512_set1_epi16(static_cast<short>(x));
+avx512::reg splat16(uint32_t x) {
+    return avx512::splat16(static_cast<uint16_t>(x));
 }
 
 struct constants {
-    __m512i before = load_indexes(indexes.before), low = load_indexes(indexes.low),
-            high = load_indexes(indexes.high), first_half = load_indexes(indexes.first_half),
-            second_half = load_indexes(indexes.second_half);
-    __m512i high_nibble = _mm512_set1_epi8(static_cast<char>(0xF0)),
-            lead_nibble = _mm512_set1_epi8(static_cast<char>(0xE0)),
-            below_continuation = _mm512_set1_epi8(static_cast<char>(0xC0));
-    __m512i offset_bias = splat16(syllable_fields::offset_bias),
-            last_offset = splat16(syllable_fields::count - 1),
-            initial_multiplier = splat16(syllable_fields::initial_multiplier),
-            per_initial = splat16(syllable_fields::per_initial),
-            by_28 = splat16(syllable_fields::by_28), by_6 = splat16(syllable_fields::by_6),
-            final_gap_bias = splat16(syllable_fields::final_gap_bias),
-            code_base = splat16(syllable_fields::code_base), one = splat16(1);
+    avx512::reg before = load_indexes(indexes.before), low = load_indexes(indexes.low),
+                high = load_indexes(indexes.high), first_half = load_indexes(indexes.first_half),
+                second_half = load_indexes(indexes.second_half);
+    avx512::reg high_nibble = avx512::splat8(0xF0), lead_nibble = avx512::splat8(0xE0),
+                below_continuation = avx512::splat8(0xC0);
+    avx512::reg offset_bias = splat16(syllable_fields::offset_bias),
+                last_offset = splat16(syllable_fields::count - 1),
+                initial_multiplier = splat16(syllable_fields::initial_multiplier),
+                per_initial = splat16(syllable_fields::per_initial),
+                by_28 = splat16(syllable_fields::by_28), by_6 = splat16(syllable_fields::by_6),
+                final_gap_bias = splat16(syllable_fields::final_gap_bias),
+                code_base = splat16(syllable_fields::code_base), one = splat16(1);
 };
 
 // The 16-bit lanes of 32 bytes of `v`, the first or second half.
-__m512i widen(__m512i v, __m512i half) {
-    return _mm512_maskz_permutexvar_epi8(even_bytes, half, v);
+avx512::reg widen(avx512::reg v, avx512::reg half) {
+    return avx512::permute8_where(even_bytes, half, v);
 }
 
 // The codes of the syllables whose first continuations stand in 32 lanes
 // (where `second` is set), 0 in every other lane.
-__m512i syllable_codes(__m512i before, __m512i x, __m512i after, __mmask32 second,
-                       const constants &k) {
-    const __m512i offset =
-        _mm512_add_epi16(_mm512_add_epi16(_mm512_slli_epi16(before, 12), _mm512_slli_epi16(x, 6)),
-                         _mm512_add_epi16(after, k.offset_bias));
-    const __mmask32 syllable = _mm512_mask_cmple_epu16_mask(second, offset, k.last_offset);
-    const __m512i initial = _mm512_srli_epi16(_mm512_mulhi_epu16(offset, k.initial_multiplier),
-                                              syllable_fields::initial_shift);
-    const __m512i rest = _mm512_sub_epi16(offset, _mm512_mullo_epi16(initial, k.per_initial));
-    const __m512i vowel = _mm512_mulhi_epu16(rest, k.by_28);
-    const __m512i vowel_gaps =
-        _mm512_slli_epi16(_mm512_mulhi_epu16(_mm512_add_epi16(vowel, k.one), k.by_6), 6);
-    const __m512i final_gap = _mm512_sub_epi16(
-        _mm512_mulhi_epu16(_mm512_add_epi16(rest, k.final_gap_bias), k.by_28), vowel);
-    const __m512i sum = _mm512_add_epi16(
-        _mm512_add_epi16(_mm512_add_epi16(k.code_base, _mm512_slli_epi16(initial, 10)),
-                         _mm512_add_epi16(rest, _mm512_slli_epi16(vowel, 2))),
-        _mm512_add_epi16(vowel_gaps, final_gap));
-    return _mm512_maskz_mov_epi16(syllable, sum);
+avx512::reg syllable_codes(avx512::reg before, avx512::reg x, avx512::reg after,
+                           avx512::mask32 second, const constants &k) {
+    const avx512::reg offset =
+        avx512::add16(avx512::add16(avx512::shift_left16<12>(before), avx512::shift_left16<6>(x)),
+                      avx512::add16(after, k.offset_bias));
+    const avx512::mask32 syllable = avx512::at_most_u16(second, offset, k.last_offset);
+    const avx512::reg initial = avx512::shift_right16<syllable_fields::initial_shift>(
+        avx512::mul_high_u16(offset, k.initial_multiplier));
+    const avx512::reg rest = avx512::sub16(offset, avx512::mul_low16(initial, k.per_initial));
+    const avx512::reg vowel = avx512::mul_high_u16(rest, k.by_28);
+    const avx512::reg vowel_gaps =
+        avx512::shift_left16<6>(avx512::mul_high_u16(avx512::add16(vowel, k.one), k.by_6));
+    const avx512::reg final_gap =
+        avx512::sub16(avx512::mul_high_u16(avx512::add16(rest, k.final_gap_bias), k.by_28), vowel);
+    const avx512::reg sum =
+        avx512::add16(avx512::add16(avx512::add16(k.code_base, avx512::shift_left16<10>(initial)),
+                                    avx512::add16(rest, avx512::shift_left16<2>(vowel))),
+                      avx512::add16(vowel_gaps, final_gap));
+    return avx512::keep16(syllable, sum);
 }
 
 unsigned highest_bit64(uint64_t bits) {
@@ -104,12 +105,11 @@ run_result convert_windows(const run_request &r, const stop_bytes &stops) {
     const unsigned char *const in = r.in;
     unsigned char *const out = r.out;
     const constants k;
-    const __m512i stop0 = _mm512_set1_epi8(static_cast<char>(stops.byte[0])),
-                  stop1 = _mm512_set1_epi8(static_cast<char>(stops.byte[1])),
-                  stop2 = _mm512_set1_epi8(static_cast<char>(stops.byte[2]));
+    const avx512::reg stop0 = avx512::splat8(stops.byte[0]), stop1 = avx512::splat8(stops.byte[1]),
+                      stop2 = avx512::splat8(stops.byte[2]);
     size_t i = 0, o = 0;
     // The window before, as in syllable_windows.h.
-    __m512i previous = _mm512_setzero_si512(), previous_low = _mm512_setzero_si512();
+    avx512::reg previous = avx512::zero(), previous_low = avx512::zero();
     uint64_t previous_lead = 0, previous_ends = uint64_t{1} << 63;
     bool ascii_before = true;
     run_stop why = run_stop::unit;
@@ -118,57 +118,54 @@ run_result convert_windows(const run_request &r, const stop_bytes &stops) {
             why = run_stop::room;
             break;
         }
-        const __m512i x = _mm512_loadu_si512(in + i);
-        const uint64_t ascii = ~_mm512_movepi8_mask(x);
+        const avx512::reg x = avx512::load(in + i);
+        const uint64_t ascii = ~avx512::byte_mask(x);
         if (!with_stops && ascii_before && ascii == ~uint64_t{0}) {
-            _mm512_storeu_si512(out + o, x);
+            avx512::store(out + o, x);
             i += window;
             o += window;
             continue;
         }
-        const __m512i after = _mm512_loadu_si512(in + i + 1);
-        const __m512i before = _mm512_permutex2var_epi8(x, k.before, previous);
-        const uint64_t lead =
-            _mm512_cmpeq_epi8_mask(_mm512_and_si512(x, k.high_nibble), k.lead_nibble);
-        const uint64_t continuation = _mm512_cmplt_epi8_mask(x, k.below_continuation);
+        const avx512::reg after = avx512::load(in + i + 1);
+        const avx512::reg before = avx512::permute8(x, k.before, previous);
+        const uint64_t lead = avx512::equal8(avx512::bit_and(x, k.high_nibble), k.lead_nibble);
+        const uint64_t continuation = avx512::less8(x, k.below_continuation);
         const uint64_t second = lead << 1 | previous_lead >> 63;
         const uint64_t third = lead << 2 | previous_lead >> 62;
         uint64_t misfit = ~(ascii | lead | continuation) | (continuation ^ (second | third));
         if constexpr (with_stops)
-            misfit |= _mm512_cmpeq_epi8_mask(x, stop0) | _mm512_cmpeq_epi8_mask(x, stop1) |
-                      _mm512_cmpeq_epi8_mask(x, stop2);
+            misfit |=
+                avx512::equal8(x, stop0) | avx512::equal8(x, stop1) | avx512::equal8(x, stop2);
         const uint64_t ends = ascii | third;
 
-        const __m512i codes_first =
+        const avx512::reg codes_first =
             syllable_codes(widen(before, k.first_half), widen(x, k.first_half),
-                           widen(after, k.first_half), static_cast<__mmask32>(second), k);
-        const __m512i codes_second =
-            syllable_codes(widen(before, k.second_half), widen(x, k.second_half),
-                           widen(after, k.second_half), static_cast<__mmask32>(second >> 32), k);
-        const __m512i high = _mm512_permutex2var_epi8(codes_first, k.high, codes_second);
-        __m512i low = _mm512_permutex2var_epi8(codes_first, k.low, codes_second);
-        const __m512i placed = _mm512_mask_blend_epi8(
-            second,
-            _mm512_mask_blend_epi8(third, x, _mm512_permutex2var_epi8(low, k.before, previous_low)),
-            high);
+                           widen(after, k.first_half), static_cast<avx512::mask32>(second), k);
+        const avx512::reg codes_second = syllable_codes(
+            widen(before, k.second_half), widen(x, k.second_half), widen(after, k.second_half),
+            static_cast<avx512::mask32>(second >> 32), k);
+        const avx512::reg high = avx512::permute8(codes_first, k.high, codes_second);
+        avx512::reg low = avx512::permute8(codes_first, k.low, codes_second);
+        const avx512::reg placed = avx512::blend8(
+            second, avx512::blend8(third, x, avx512::permute8(low, k.before, previous_low)), high);
         const uint64_t keep = ascii | second | third;
-        _mm512_storeu_si512(out + o, _mm512_maskz_compress_epi8(keep, placed));
-        const uint64_t table = second & _mm512_cmpeq_epi8_mask(high, _mm512_setzero_si512());
+        avx512::store(out + o, avx512::compress8(keep, placed));
+        const uint64_t table = second & avx512::equal8(high, avx512::zero());
         // A window of more than a few table characters is the scalar
         // level's, as in syllable_windows.h; Korean prose has one or two.
-        const unsigned fit = _mm_popcnt_u64(table) > most_table_characters ? 0
-                             : misfit == 0                                 ? 64
+        const unsigned fit = avx512::popcount(table) > most_table_characters ? 0
+                             : misfit == 0                                   ? 64
                                            : static_cast<unsigned>(__builtin_ctzll(misfit));
         const int taken =
             table == 0 ? static_cast<int>(fit)
                        : write_table_characters(in + i, out + o, table, fit, [&](unsigned at) {
-                             return _mm_popcnt_u64(keep & below(at));
+                             return avx512::popcount(keep & below(at));
                          });
         if (table >> 63 & 1)
-            low = _mm512_mask_set1_epi8(low, __mmask64{1} << 63,
-                                        static_cast<char>(table_code(in + i + window - 2)));
+            low = avx512::with_bytes(low, avx512::mask64{1} << 63,
+                                     static_cast<uint8_t>(table_code(in + i + window - 2)));
         if (taken == 64) {
-            o += _mm_popcnt_u64(keep);
+            o += avx512::popcount(keep);
             i += window;
             previous = x;
             previous_low = low;
@@ -183,7 +180,7 @@ run_result convert_windows(const run_request &r, const stop_bytes &stops) {
                              : static_cast<int>(highest_bit64(
                                    ((ends << 3) | (previous_ends >> 61)) & below(taken + 3))) -
                                    3;
-        o += last >= 0 ? _mm_popcnt_u64(keep & below(static_cast<unsigned>(last) + 1)) : 0;
+        o += last >= 0 ? avx512::popcount(keep & below(static_cast<unsigned>(last) + 1)) : 0;
         return {i + static_cast<size_t>(last + 1), o - (last == -3), 0, run_stop::unit};
     }
     const int last = static_cast<int>(highest_bit64(previous_ends >> 61)) - 3;

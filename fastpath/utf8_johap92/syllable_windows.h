@@ -30,29 +30,32 @@
 // for another.
 #pragma once
 
-#include <tmmintrin.h>
-
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 
 #include "encodings/johap92_unit_codes.h"
+#include "fastpath/simd/ssse3.h"
 #include "fastpath/utf8_johap92/kernels.h"
 #include "fastpath/utf8_johap92/window_tables.h"
 
 namespace icv::fastpath::utf8_johap92 {
 namespace {
 
+namespace sse = simd::ssse3;
+// A window's 16 bytes.
+using bytes16 = sse::reg;
+
 // The room a window needs: its 16 bytes of output at most, and the second
 // byte of a table character's code that belongs to the next window.
 constexpr size_t window_room = window_bytes + 1;
 
-[[gnu::always_inline]] inline __m128i byte_splat(uint8_t b) {
-    return _mm_set1_epi8(static_cast<char>(b));
+[[gnu::always_inline]] inline bytes16 byte_splat(uint8_t b) {
+    return sse::splat8(b);
 }
 
-[[gnu::always_inline]] inline unsigned byte_bits(__m128i mask) {
-    return static_cast<unsigned>(_mm_movemask_epi8(mask));
+[[gnu::always_inline]] inline unsigned byte_bits(bytes16 mask) {
+    return sse::byte_mask(mask);
 }
 
 [[gnu::always_inline]] inline unsigned highest_bit(unsigned bits) {
@@ -74,34 +77,28 @@ constexpr size_t window_room = window_bytes + 1;
 template <class V>
 struct window_constants {
     using lanes = typename V::lanes;
-    __m128i high_nibble, lead_nibble, below_continuation;
+    bytes16 high_nibble, lead_nibble, below_continuation;
     lanes offset_bias, last_offset, initial_multiplier, per_initial, by_28, by_6, final_gap_bias,
         code_base, low_byte;
 
     static window_constants make() {
         using f = syllable_fields;
-        return {hidden(_mm_set1_epi8(static_cast<char>(0xF0))),
-                hidden(_mm_set1_epi8(static_cast<char>(0xE0))),
-                hidden(_mm_set1_epi8(static_cast<char>(0xC0))),
-                V::hidden(V::splat(f::offset_bias)),
-                V::hidden(V::splat(f::count - 1)),
-                V::hidden(V::splat(f::initial_multiplier)),
-                V::hidden(V::splat(f::per_initial)),
-                V::hidden(V::splat(f::by_28)),
-                V::hidden(V::splat(f::by_6)),
-                V::hidden(V::splat(f::final_gap_bias)),
-                V::hidden(V::splat(f::code_base)),
-                V::hidden(V::splat(0xFF))};
+        return {hidden(sse::splat8(0xF0)),           hidden(sse::splat8(0xE0)),
+                hidden(sse::splat8(0xC0)),           V::hidden(V::splat(f::offset_bias)),
+                V::hidden(V::splat(f::count - 1)),   V::hidden(V::splat(f::initial_multiplier)),
+                V::hidden(V::splat(f::per_initial)), V::hidden(V::splat(f::by_28)),
+                V::hidden(V::splat(f::by_6)),        V::hidden(V::splat(f::final_gap_bias)),
+                V::hidden(V::splat(f::code_base)),   V::hidden(V::splat(0xFF))};
     }
-    static __m128i hidden(__m128i v) {
+    static bytes16 hidden(bytes16 v) {
         asm("" : "+x"(v));
         return v;
     }
 };
 
 template <class V>
-[[gnu::always_inline]] inline __m128i lead_bytes(__m128i x, const window_constants<V> &k) {
-    return _mm_cmpeq_epi8(_mm_and_si128(x, k.high_nibble), k.lead_nibble);
+[[gnu::always_inline]] inline bytes16 lead_bytes(bytes16 x, const window_constants<V> &k) {
+    return sse::equal8(sse::bit_and(x, k.high_nibble), k.lead_nibble);
 }
 
 // Byte bits of a window, bit p for byte p.
@@ -110,23 +107,22 @@ struct window_classes {
 };
 
 template <class V, bool with_stops>
-[[gnu::always_inline]] inline window_classes classify(__m128i x, __m128i lead_mask,
+[[gnu::always_inline]] inline window_classes classify(bytes16 x, bytes16 lead_mask,
                                                       unsigned previous_lead,
                                                       const window_constants<V> &k,
                                                       const stop_bytes &stops) {
     const unsigned ascii = ~byte_bits(x) & 0xFFFF;
     const unsigned lead = byte_bits(lead_mask);
     // 0x80..0xBF: below 0xC0 as signed bytes.
-    const unsigned continuation = byte_bits(_mm_cmpgt_epi8(k.below_continuation, x));
+    const unsigned continuation = byte_bits(sse::greater8(k.below_continuation, x));
     // Bit p + 2: a lead at byte p, from the window before's last two on.
     const unsigned leads_from_before = lead << 2 | previous_lead >> 14;
     const unsigned second = leads_from_before >> 1 & 0xFFFF, third = leads_from_before & 0xFFFF;
     unsigned misfit = (~(ascii | lead | continuation) | (continuation ^ (second | third))) & 0xFFFF;
     if constexpr (with_stops)
-        misfit |=
-            byte_bits(_mm_or_si128(_mm_cmpeq_epi8(x, byte_splat(stops.byte[0])),
-                                   _mm_or_si128(_mm_cmpeq_epi8(x, byte_splat(stops.byte[1])),
-                                                _mm_cmpeq_epi8(x, byte_splat(stops.byte[2])))));
+        misfit |= byte_bits(sse::bit_or(sse::equal8(x, byte_splat(stops.byte[0])),
+                                        sse::bit_or(sse::equal8(x, byte_splat(stops.byte[1])),
+                                                    sse::equal8(x, byte_splat(stops.byte[2])))));
     return {ascii, lead, ascii | third, misfit};
 }
 
@@ -135,18 +131,18 @@ template <class V, bool with_stops>
 // the positions that hold output; the continuations that start table
 // characters; the low code bytes of its lanes, for the next window.
 struct window_output {
-    __m128i bytes;
+    bytes16 bytes;
     unsigned keep, table;
-    __m128i low;
+    bytes16 low;
 };
 
 // x holds the window's bytes; before and after the same moved back and on
 // by one; second and third where the first and second continuation of a
 // lead stand; low_before the low code bytes of the window before.
 template <class V>
-[[gnu::always_inline]] inline window_output output_of(__m128i x, __m128i before, __m128i after,
-                                                      __m128i second, __m128i third,
-                                                      __m128i low_before,
+[[gnu::always_inline]] inline window_output output_of(bytes16 x, bytes16 before, bytes16 after,
+                                                      bytes16 second, bytes16 third,
+                                                      bytes16 low_before,
                                                       const window_constants<V> &k) {
     // A lane for each first continuation: where it and the byte after are
     // continuations, their marks and the lead's high nibble (shifted out)
@@ -167,14 +163,14 @@ template <class V>
                                  V::add(rest, V::template shift_left<2>(vowel))),
                           V::add(vowel_gaps, final_gap)),
                    syllable);
-    __m128i high, low;
+    bytes16 high, low;
     V::narrow(V::template shift_right<8>(code), V::bit_and(code, k.low_byte), high, low);
     // The second byte of a code goes over the second continuation, one on.
-    const __m128i bytes = V::select_bytes(
-        second, high, V::select_bytes(third, _mm_alignr_epi8(low, low_before, 15), x));
+    const bytes16 bytes = V::select_bytes(
+        second, high, V::select_bytes(third, sse::align_right<15>(low, low_before), x));
     const unsigned second_bits = byte_bits(second);
     return {bytes, second_bits | byte_bits(third) | (~byte_bits(x) & 0xFFFF),
-            second_bits & byte_bits(_mm_cmpeq_epi8(high, _mm_setzero_si128())), low};
+            second_bits & byte_bits(sse::equal8(high, sse::zero())), low};
 }
 
 // Kept positions among the first `n` of `keep`.
@@ -184,15 +180,14 @@ template <class V>
 }
 
 // The kept bytes of `bytes`, packed at `out`, which has room for 16.
-[[gnu::always_inline]] inline unsigned store_packed(unsigned char *out, __m128i bytes,
+[[gnu::always_inline]] inline unsigned store_packed(unsigned char *out, bytes16 bytes,
                                                     unsigned keep) {
     const unsigned low = keep & 0xFF, high = keep >> 8;
-    const __m128i shuffle =
-        _mm_set_epi64x(static_cast<long long>(left_pack.shuffle[high] | 0x0808080808080808),
-                       static_cast<long long>(left_pack.shuffle[low]));
-    const __m128i packed = _mm_shuffle_epi8(bytes, shuffle);
-    _mm_storel_epi64(reinterpret_cast<__m128i *>(out), packed);
-    _mm_storeh_pi(reinterpret_cast<__m64 *>(out + left_pack.count[low]), _mm_castsi128_ps(packed));
+    const bytes16 shuffle =
+        sse::set64(left_pack.shuffle[high] | 0x0808080808080808, left_pack.shuffle[low]);
+    const bytes16 packed = sse::shuffle8(bytes, shuffle);
+    sse::store_low(out, packed);
+    sse::store_high(out + left_pack.count[low], packed);
     return unsigned{left_pack.count[low]} + left_pack.count[high];
 }
 
@@ -235,8 +230,7 @@ run_result convert_syllable_windows(const run_request &r, const stop_bytes &stop
     // The window before: its bytes (none: NUL leads nothing), leads, low
     // code bytes, and where characters ended in it (the run starts after
     // one).
-    __m128i previous = _mm_setzero_si128(), previous_lead_mask = _mm_setzero_si128(),
-            previous_low = _mm_setzero_si128();
+    bytes16 previous = sse::zero(), previous_lead_mask = sse::zero(), previous_low = sse::zero();
     unsigned previous_lead = 0, previous_ends = 1u << 15;
     // ASCII is copied in bulk only after a window of ASCII: in mixed text
     // the test would seldom be foretold.
@@ -254,14 +248,14 @@ run_result convert_syllable_windows(const run_request &r, const stop_bytes &stop
             o += V::ascii_bytes;
             continue;
         }
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
-        const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i + 1));
-        const __m128i lead_mask = lead_bytes(x, k);
+        const bytes16 x = sse::load(in + i);
+        const bytes16 after = sse::load(in + i + 1);
+        const bytes16 lead_mask = lead_bytes(x, k);
         const window_classes c = classify<V, with_stops>(x, lead_mask, previous_lead, k, stops);
         window_output w =
-            output_of<V>(x, _mm_alignr_epi8(x, previous, 15), after,
-                         _mm_alignr_epi8(lead_mask, previous_lead_mask, 15),
-                         _mm_alignr_epi8(lead_mask, previous_lead_mask, 14), previous_low, k);
+            output_of<V>(x, sse::align_right<15>(x, previous), after,
+                         sse::align_right<15>(lead_mask, previous_lead_mask),
+                         sse::align_right<14>(lead_mask, previous_lead_mask), previous_low, k);
         const unsigned produced = store_packed(out + o, w.bytes, w.keep);
         // A window of more than two table characters is left to the scalar
         // level, which takes them faster one by one.
@@ -275,7 +269,7 @@ run_result convert_syllable_windows(const run_request &r, const stop_bytes &stop
                                              in + i, out + o, w.table, fit,
                                              [&](unsigned at) { return kept_before(w.keep, at); });
         if (w.table >> 15 & 1)
-            w.low = _mm_insert_epi16(w.low, static_cast<int>(table_code(in + i + 14) << 8), 7);
+            w.low = sse::insert16<7>(w.low, static_cast<int>(table_code(in + i + 14) << 8));
         if (taken == 16) {
             o += produced;
             i += window_bytes;
