@@ -64,26 +64,6 @@ inline call_result convert_in_one_call(const loaded_module &m, bytes &input, siz
                        bytes(out.begin(), out.begin() + static_cast<long>(room - outlen)), outlen};
 }
 
-// One step of a random call script: a piece of `input` from `offset` and a
-// room, both drawn from `gen`, converted on every conversion in turn, the
-// reference first. Moves `offset` past what the reference took; false once
-// the reference stopped for good at an illegal or incomplete character.
-template <class Generator>
-bool convert_next_piece(Generator &gen, const bytes &input, size_t &offset,
-                        const std::deque<conversion> &conversions, std::vector<call_result> &got) {
-    const size_t rest = input.size() - offset;
-    const size_t chunk = gen.below(3) == 0 ? rest : gen.below(rest + 1);
-    const bytes piece(input.begin() + static_cast<long>(offset),
-                      input.begin() + static_cast<long>(offset + chunk));
-    const size_t room = gen.room(piece.size());
-    for (const conversion &c : conversions)
-        got.push_back(convert(c.m, c.cd, piece, room));
-    const call_result &reference = got.front();
-    offset += reference.consumed;
-    return !(reference.failed() && reference.error != E2BIG && reference.consumed == 0 &&
-             chunk == rest);
-}
-
 // Whether every result of a step is the reference's, got[0]; names[k] names
 // the copy that gave got[k].
 inline ::testing::AssertionResult same_as_reference(const std::vector<call_result> &got,

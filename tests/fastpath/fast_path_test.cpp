@@ -9,6 +9,7 @@
 
 #include "generic_iconv/generic_iconv.h"
 #include "tests/fastpath/call_comparison.h"
+#include "tests/fastpath/call_script.h"
 #include "tests/fastpath/fast_path_copies.h"
 #include "tests/fastpath/sweep_slices.h"
 #include "tests/support/loaded_module.h"
@@ -36,11 +37,18 @@ constexpr uint32_t interesting_bits[] = {
     ICV_ILLEGAL_REPLACE_HEX, ICV_ILLEGAL_RESTORE_HEX, ICV_NON_ID_DISCARD,
     ICV_NON_ID_REPLACE_HEX,  ICV_NON_ID_RESTORE_HEX,  ICV_NON_ID_TRANSLITERATE};
 
-struct generator {
-    std::mt19937 rng;
-    explicit generator(unsigned seed) : rng(seed) {}
+// The behaviour bits, rooms and steps of this pair's scripts.
+const script_shape shape{
+    .behaviour_bits = {std::begin(interesting_bits), std::end(interesting_bits)},
+    .other_bits = true,
+    .rooms = usual_rooms(1, 1, 2, 6),
+    .steps = 40,
+    .reset_room = 8,
+    .new_behaviour = true,
+};
 
-    size_t below(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); }
+struct generator : random_source {
+    using random_source::random_source;
 
     bytes input() {
         std::vector<unsigned> units;
@@ -72,66 +80,14 @@ struct generator {
             b.push_back(static_cast<unsigned char>(below(256)));
         return b;
     }
-
-    uint32_t behavior() {
-        uint32_t word = 0;
-        for (uint32_t bit : interesting_bits)
-            if (below(4) == 0)
-                word |= bit;
-        if (below(8) == 0)
-            word |= static_cast<uint32_t>(rng()) & ~0x7F03u;
-        return word;
-    }
-
-    size_t room(size_t input_size) {
-        switch (below(5)) {
-            case 0:
-                return 0;
-            case 1:
-                return 1 + below(3);
-            case 2:
-                return below(input_size + 1);
-            case 3:
-                return input_size / 2 + below(4);
-            default:
-                return input_size * 6 + 16;
-        }
-    }
 };
 
 void run_script(unsigned seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
     generator gen(seed);
-    const uint32_t word = gen.behavior();
+    const uint32_t word = gen.behaviour(shape);
     const bytes input = gen.input();
-    // The reference first, then every level.
-    std::deque<conversion> conversions;
-    std::vector<std::string> names{"reference"};
-    conversions.emplace_back(fast_path_copies().reference, word);
-    for (const level_copy &l : fast_path_copies().levels()) {
-        conversions.emplace_back(*l.module, word);
-        names.push_back(l.level);
-    }
-    size_t offset = 0;
-    for (int step = 0; step < 40 && offset <= input.size(); ++step) {
-        SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step) + " word " +
-                     std::to_string(word) + " offset " + std::to_string(offset));
-        const size_t action = gen.below(10);
-        std::vector<call_result> got;
-        if (action == 0) {
-            const size_t room = gen.below(2) ? 0 : gen.below(8);
-            for (const conversion &c : conversions)
-                got.push_back(reset(c.m, c.cd, room));
-        } else if (action == 1) {
-            int new_word = static_cast<int>(gen.behavior());
-            for (const conversion &c : conversions)
-                c.m.iconvctl(c.cd, ICV_SET_BEHAVIOR, &new_word);
-            continue;
-        } else {
-            if (!convert_next_piece(gen, input, offset, conversions, got))
-                break;
-        }
-        ASSERT_TRUE(same_as_reference(got, names));
-    }
+    run_script(gen, shape, input, word, fast_path_copies().reference, fast_path_copies().levels());
 }
 
 class FastPathScripts : public ::testing::TestWithParam<sweep_slice> {};
@@ -160,17 +116,12 @@ TEST(FastPath, MatchesTheCharacterLoopForEveryUnitAtEveryRoom) {
 TEST(FastPath, MatchesTheCharacterLoopInOneShotCalls) {
     generator gen(7);
     for (int i = 0; i < 20000; ++i) {
-        bytes input = gen.input();
-        const size_t room = gen.room(input.size());
-        const int flags = static_cast<int>(gen.behavior());
-        const call_result expected =
-            convert_in_one_call(fast_path_copies().reference, input, room, flags);
-        for (const level_copy &l : fast_path_copies().levels()) {
-            const call_result got = convert_in_one_call(*l.module, input, room, flags);
-            ASSERT_TRUE(same(expected, got)) << "case " << i << "\n"
-                                             << describe(got) << "\n"
-                                             << describe(expected);
-        }
+        const bytes input = gen.input();
+        const size_t room = gen.room(shape, input.size());
+        const int flags = static_cast<int>(gen.behaviour(shape));
+        ASSERT_TRUE(one_shot_alike(input, room, flags, fast_path_copies().reference,
+                                   fast_path_copies().levels()))
+            << "case " << i;
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "generic_iconv/generic_iconv.h"
 #include "tests/fastpath/call_comparison.h"
+#include "tests/fastpath/call_script.h"
 #include "tests/fastpath/capped_modules.h"
 #include "tests/fastpath/lane_sweep.h"
 #include "tests/fastpath/sweep_slices.h"
@@ -63,11 +64,18 @@ const std::vector<bytes> &sequence_pool() {
     return pool;
 }
 
-struct generator {
-    std::mt19937 rng;
-    explicit generator(unsigned seed) : rng(seed) {}
+// The behaviour bits, rooms and steps of this pair's scripts.
+const script_shape shape{
+    .behaviour_bits = {ICV_IGNORE_NULL, ICV_REPLACE_INVALID, ICV_ILLEGAL_DISCARD,
+                       ICV_ILLEGAL_REPLACE_HEX, ICV_ILLEGAL_RESTORE_HEX, ICV_NON_ID_RESTORE_HEX},
+    .rooms = usual_rooms(2, 1, 1, 12),
+    .steps = 30,
+    .reset_room = 16,
+    .new_behaviour = true,
+};
 
-    size_t below(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); }
+struct generator : random_source {
+    using random_source::random_source;
 
     void add_syllable(bytes &b) {
         // Lead 0x88..0xD3 with fields that make a syllable.
@@ -107,60 +115,14 @@ struct generator {
         }
         return b;
     }
-
-    uint32_t behavior() {
-        constexpr uint32_t bits[] = {ICV_IGNORE_NULL,         ICV_REPLACE_INVALID,
-                                     ICV_ILLEGAL_DISCARD,     ICV_ILLEGAL_REPLACE_HEX,
-                                     ICV_ILLEGAL_RESTORE_HEX, ICV_NON_ID_RESTORE_HEX};
-        uint32_t word = 0;
-        for (const uint32_t bit : bits)
-            if (below(4) == 0)
-                word |= bit;
-        return word;
-    }
-
-    size_t room(size_t input_size) {
-        switch (below(5)) {
-            case 0:
-                return 0;
-            case 1:
-                return 1 + below(3);
-            case 2:
-                return below(2 * input_size + 1);
-            case 3:
-                return input_size + below(4);
-            default:
-                return input_size * 12 + 16;
-        }
-    }
 };
 
 void run_script(unsigned seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
     generator gen(seed);
-    const uint32_t word = gen.behavior();
+    const uint32_t word = gen.behaviour(shape);
     const bytes input = gen.input();
-    // The reference first, then every level.
-    std::deque<conversion> conversions;
-    std::vector<std::string> names{"reference"};
-    conversions.emplace_back(copies().reference, word);
-    for (const level_copy &l : copies().levels()) {
-        conversions.emplace_back(*l.module, word);
-        names.push_back(l.level);
-    }
-    size_t offset = 0;
-    for (int step = 0; step < 30 && offset <= input.size(); ++step) {
-        SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step));
-        std::vector<call_result> got;
-        if (gen.below(10) == 0) {
-            const size_t room = gen.below(2) ? 0 : gen.below(16);
-            for (const conversion &c : conversions)
-                got.push_back(reset(c.m, c.cd, room));
-        } else {
-            if (!convert_next_piece(gen, input, offset, conversions, got))
-                break;
-        }
-        ASSERT_TRUE(same_as_reference(got, names));
-    }
+    run_script(gen, shape, input, word, copies().reference, copies().levels());
 }
 
 class ReverseFastPathScripts : public ::testing::TestWithParam<sweep_slice> {};
@@ -222,16 +184,11 @@ TEST(ReverseFastPath, ClassesAtEveryLaneAmongSyllablesAndSymbols) {
 TEST(ReverseFastPath, MatchesTheCharacterLoopInOneShotCalls) {
     generator gen(7);
     for (int i = 0; i < 5000; ++i) {
-        bytes input = gen.input();
-        const size_t room = gen.room(input.size());
-        const int flags = static_cast<int>(gen.behavior());
-        const call_result expected = convert_in_one_call(copies().reference, input, room, flags);
-        for (const level_copy &l : copies().levels()) {
-            const call_result got = convert_in_one_call(*l.module, input, room, flags);
-            ASSERT_TRUE(same(expected, got)) << "case " << i << "\n"
-                                             << describe(got) << "\n"
-                                             << describe(expected);
-        }
+        const bytes input = gen.input();
+        const size_t room = gen.room(shape, input.size());
+        const int flags = static_cast<int>(gen.behaviour(shape));
+        ASSERT_TRUE(one_shot_alike(input, room, flags, copies().reference, copies().levels()))
+            << "case " << i;
     }
 }
 
@@ -265,11 +222,8 @@ TEST(ReverseFastPath, MatchesTheCharacterLoopInLongCalls) {
         }
         const size_t room = i % 2 ? 2 * input.size() + 16 : gen.below(2 * input.size());
         const int flag = flags[static_cast<size_t>(i) % std::size(flags)];
-        const call_result expected = convert_in_one_call(copies().reference, input, room, flag);
-        for (const level_copy &l : copies().levels()) {
-            const call_result got = convert_in_one_call(*l.module, input, room, flag);
-            ASSERT_TRUE(same(expected, got)) << "case " << i << " " << l.level;
-        }
+        ASSERT_TRUE(one_shot_alike(input, room, flag, copies().reference, copies().levels()))
+            << "case " << i;
     }
 }
 

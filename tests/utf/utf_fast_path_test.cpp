@@ -12,6 +12,7 @@
 #include "encodings/JOHAP92.h"
 #include "generic_iconv/generic_iconv.h"
 #include "tests/fastpath/call_comparison.h"
+#include "tests/fastpath/call_script.h"
 #include "tests/fastpath/capped_modules.h"
 #include "tests/support/loaded_module.h"
 
@@ -107,10 +108,19 @@ const std::vector<bytes> &illegal_pieces(form f) {
     return f == form::utf8 ? utf8 : utf16;
 }
 
-struct generator {
-    std::mt19937 rng;
-    explicit generator(unsigned seed) : rng(seed) {}
-    size_t below(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); }
+// The behaviour bits, rooms and steps of these pairs' scripts.
+const script_shape shape{
+    .behaviour_bits = {ICV_IGNORE_NULL, ICV_REPLACE_INVALID, ICV_ILLEGAL_DISCARD,
+                       ICV_ILLEGAL_REPLACE_HEX, ICV_ILLEGAL_RESTORE_HEX, ICV_NON_ID_DISCARD,
+                       ICV_NON_ID_REPLACE_HEX, ICV_NON_ID_RESTORE_HEX, ICV_NON_ID_TRANSLITERATE},
+    .rooms = {{0, 1, 0, 0, 3}, {0, 1, 0, 1, 1}, {1, 2, 0, 0, 4}, {12, 1, 16, 0, 1}},
+    .steps = 30,
+    .reset_room = 8,
+    .new_behaviour = true,
+};
+
+struct generator : random_source {
+    using random_source::random_source;
 
     bytes input(form f) {
         bytes b;
@@ -142,29 +152,6 @@ struct generator {
             b.pop_back();  // a cut last character
         return b;
     }
-    uint32_t behavior() {
-        constexpr uint32_t bits[] = {
-            ICV_IGNORE_NULL,         ICV_REPLACE_INVALID,     ICV_ILLEGAL_DISCARD,
-            ICV_ILLEGAL_REPLACE_HEX, ICV_ILLEGAL_RESTORE_HEX, ICV_NON_ID_DISCARD,
-            ICV_NON_ID_REPLACE_HEX,  ICV_NON_ID_RESTORE_HEX,  ICV_NON_ID_TRANSLITERATE};
-        uint32_t word = 0;
-        for (uint32_t bit : bits)
-            if (below(4) == 0)
-                word |= bit;
-        return word;
-    }
-    size_t room(size_t input_size) {
-        switch (below(5)) {
-            case 0:
-                return below(3);
-            case 1:
-                return below(input_size + 1);
-            case 2:
-                return input_size / 2 + below(4);
-            default:
-                return input_size * 12 + 16;
-        }
-    }
 };
 
 // The copy that converts character by character, then the built module at
@@ -174,6 +161,7 @@ struct copies {
     capped_modules fast;
     std::vector<const loaded_module *> levels;  // [0] the reference
     std::vector<std::string> names;             // of each in levels
+    std::vector<level_copy> level_copies;       // the levels alone
     explicit copies(const pair_copies &p)
         : reference(std::string(ICV_UTF_REFERENCE_DIR) + "/" + p.module),
           fast(std::string(ICV_MODULE_DIR) + "/" + p.module) {
@@ -182,32 +170,17 @@ struct copies {
         for (const capped_module &m : fast.levels()) {
             levels.push_back(m.module.get());
             names.push_back(m.level);
+            level_copies.push_back({m.level, m.module.get()});
         }
     }
 };
 
 void run_script(const copies &c, form f, unsigned seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
     generator gen(seed);
-    const uint32_t word = gen.behavior();
+    const uint32_t word = gen.behaviour(shape);
     const bytes input = gen.input(f);
-    std::deque<conversion> conversions;
-    for (const loaded_module *m : c.levels)
-        conversions.emplace_back(*m, word);
-    size_t offset = 0;
-    for (int step = 0; step < 30 && offset <= input.size(); ++step) {
-        SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step));
-        std::vector<call_result> got;
-        const size_t action = gen.below(10);
-        if (action == 0) {
-            const size_t room = gen.below(8);
-            for (const conversion &s : conversions)
-                got.push_back(reset(s.m, s.cd, room));
-        } else {
-            if (!convert_next_piece(gen, input, offset, conversions, got))
-                break;
-        }
-        ASSERT_TRUE(same_as_reference(got, c.names));
-    }
+    run_script(gen, shape, input, word, c.reference, c.level_copies);
 }
 
 void PrintTo(const pair_copies &p, std::ostream *os) {
@@ -383,16 +356,11 @@ TEST(UtfFastPath, MatchesTheCharacterLoopInOneShotCalls) {
         const copies c(p);
         generator gen(11);
         for (int i = 0; i < 3000; ++i) {
-            bytes input = gen.input(p.source);
-            const size_t room = gen.room(input.size());
-            const int flags = static_cast<int>(gen.behavior());
-            std::vector<call_result> got;
-            for (const loaded_module *m : c.levels)
-                got.push_back(convert_in_one_call(*m, input, room, flags));
-            for (size_t k = 1; k < got.size(); ++k)
-                ASSERT_TRUE(same(got[0], got[k]))
-                    << p.module << " " << c.names[k] << " case " << i << "\n"
-                    << describe(got[k]) << "\nloop " << describe(got[0]);
+            const bytes input = gen.input(p.source);
+            const size_t room = gen.room(shape, input.size());
+            const int flags = static_cast<int>(gen.behaviour(shape));
+            ASSERT_TRUE(one_shot_alike(input, room, flags, c.reference, c.level_copies))
+                << p.module << " case " << i;
         }
     }
 }
