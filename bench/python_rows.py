@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """The Python rows of bench/run: the johap92 codec of the johap92conv package
-against Python's built-in johab codec, on the same generated Korean prose of
-characters both read alike, both ways, on large text and on 60-byte strings.
+against Python's built-in johab codec, on the same generated text of
+characters both read alike, both ways: Korean prose (0.5 % of its words
+symbols or Hanja) and mixed text (8 %), large, and 60-byte strings of the
+prose, one call each.
 
     PYTHONPATH=build/bench/python bench/python_rows.py [--quick]
 
@@ -33,23 +35,44 @@ def shared_characters():
     return chars
 
 
-def korean_prose(size, seed=1992):
-    """About `size` characters shaped like Korean prose: words of Hangul
-    syllables or ASCII, spaces and punctuation, 4 % symbols and Hanja."""
+# The syllables that make most of Korean text, roughly most frequent first
+# (the same list and weights as bench/korean_prose.cpp).
+FREQUENT = (
+    "이다는의에하고을가지기서한로리사자대도인아어나시정수일해적으를들부전게장국있주제상라과화"
+    "보우스성공동니소원거경여없연만요관중비내학생무오방그문위세개면신조치구때되유실마발분러저것"
+    "물식회모선산음미진교업계본결민간말안당행통명두날데속현바표했었였며운체합까알심건근년월각금"
+    "차단재후점용영반양째야네히변품약호김감강열외박별배복불석설종직집천최출친태토판평포피필향형"
+    "활효된될할함입받많같않와왔더또곳듯번님씨너좋던습니왜얼굴손눈길집뒤앞속밤물빛꽃잘못늘새옛"
+)
+
+
+def korean_prose(size, symbols_per_mille=5, seed=1992):
+    """About `size` characters with the structure of Korean prose: words of
+    one to four syllables drawn with the weights of real text, spaces,
+    commas and sentence ends, now and then a number, a word of Latin
+    letters, or symbols and Hanja (`symbols_per_mille` words of 1000)."""
     rng = random.Random(seed)
     symbols = shared_characters()
-    syllables = [chr(c) for c in range(0xAC00, 0xD7A4)]
-    ascii_words = ["JOHAP92", "KS", "X", "1001", "2024", "data", "file", "ok"]
-    out, n = [], 0
+    ordered = list(dict.fromkeys(FREQUENT + "".join(chr(c) for c in range(0xAC00, 0xD7A4))))
+    weights = [1 / (rank + 3.7) for rank in range(len(ordered))]
+    syllables = rng.choices(ordered, weights, k=1 << 16)  # drawn once, then picked uniformly
+    out, n, left = [], 0, 0
     while n < size:
-        r = rng.random()
-        if r < 0.78:
-            word = "".join(rng.choice(syllables) for _ in range(rng.randint(1, 5)))
-        elif r < 0.92:
-            word = rng.choice(ascii_words)
-        else:
+        kind = rng.randrange(1000)
+        if kind < 30:
+            word = "".join(rng.choice("0123456789") for _ in range(rng.randint(1, 4)))
+        elif kind < 40:
+            word = "".join(rng.choice("abcdefghijklmnopqrstuvwxyz") for _ in range(rng.randint(2, 6)))
+        elif kind < 40 + symbols_per_mille:
             word = "".join(rng.choice(symbols) for _ in range(rng.randint(1, 2)))
-        word += rng.choice(" " * 12 + ".,\n")
+        else:
+            word = "".join(rng.choice(syllables) for _ in range(rng.choices((1, 2, 3, 4), (10, 30, 33, 27))[0]))
+        if left == 0:
+            left = rng.randint(4, 14)
+            word += rng.choice("?!" + "." * 18) + ("\n" if rng.randrange(8) == 0 else " ")
+        else:
+            left -= 1
+            word += ", " if rng.randrange(16) == 0 else " "
         out.append(word)
         n += len(word)
     return "".join(out)
@@ -90,38 +113,36 @@ def main():
     parser.add_argument("--quick", action="store_true", help="smaller inputs, fewer rounds")
     args = parser.parse_args()
     large = 1 << (20 if args.quick else 23)  # characters
-    rounds = 2 if args.quick else 3
+    rounds = 2 if args.quick else 5
 
-    text = korean_prose(large)
-    data = text.encode("johap92")
-    assert data == text.encode("johab") and data.decode("johab") == text
     rows = []
-    rows.append(("decode", f"{len(data) >> 20} MiB")
-                + interleaved(lambda: data.decode("johap92"), lambda: data.decode("johab"),
-                              len(data), rounds, 3))
-    rows.append(("encode", f"{len(data) >> 20} MiB")
-                + interleaved(lambda: text.encode("johap92"), lambda: text.encode("johab"),
-                              len(data), rounds, 3))
+    for kind, per_mille in (("prose", 5), ("mixed", 80)):
+        text = korean_prose(large, per_mille)
+        data = text.encode("johap92")
+        assert data == text.encode("johab") and data.decode("johab") == text
+        size = f"{len(data) / 2**20:.0f} MiB"
+        rows.append((kind, "decode", size)
+                    + interleaved(lambda: data.decode("johap92"), lambda: data.decode("johab"),
+                                  len(data), rounds, 3))
+        rows.append((kind, "encode", size)
+                    + interleaved(lambda: text.encode("johap92"), lambda: text.encode("johab"),
+                                  len(data), rounds, 3))
+        if kind != "prose":
+            continue
+        strings = small_pieces(text[: 1 << 18])
+        blobs = [s.encode("johab") for s in strings]
+        total = sum(len(b) for b in blobs)
+        rows.append((kind, "decode", "60 B strings")
+                    + interleaved(lambda: [b.decode("johap92") for b in blobs],
+                                  lambda: [b.decode("johab") for b in blobs], total, rounds, 3))
+        rows.append((kind, "encode", "60 B strings")
+                    + interleaved(lambda: [s.encode("johap92") for s in strings],
+                                  lambda: [s.encode("johab") for s in strings], total, rounds, 3))
 
-    strings = small_pieces(text[: 1 << 18])
-    blobs = [s.encode("johab") for s in strings]
-    total = sum(len(b) for b in blobs)
-
-    def decode_all(name):
-        return lambda: [b.decode(name) for b in blobs]
-
-    def encode_all(name):
-        return lambda: [s.encode(name) for s in strings]
-
-    rows.append(("decode", "60 B strings")
-                + interleaved(decode_all("johap92"), decode_all("johab"), total, rounds, 3))
-    rows.append(("encode", "60 B strings")
-                + interleaved(encode_all("johap92"), encode_all("johab"), total, rounds, 3))
-
-    print("| Python codec | size | johap92 MB/s | johab MB/s | johap92/johab |")
-    print("|---|---|---:|---:|---:|")
-    for way, size, ours, theirs in rows:
-        print(f"| {way} | {size} | {ours:.0f} | {theirs:.0f} | {ours / theirs:.2f} |")
+    print("| Python text | way | size | johap92 MB/s | johab MB/s | johap92/johab |")
+    print("|---|---|---|---:|---:|---:|")
+    for kind, way, size, ours, theirs in rows:
+        print(f"| {kind} | {way} | {size} | {ours:.0f} | {theirs:.0f} | {ours / theirs:.2f} |")
 
 
 if __name__ == "__main__":

@@ -45,8 +45,13 @@ void conversion::close(conversion *c) {
 
 void conversion::start(uint32_t flags) {
     generic_iconv_state *st = state();
-    st->pending_count = 0;
-    _generic_iconv(st, nullptr, nullptr, nullptr, nullptr);
+    // UCS-2LE keeps only its fixed byte order and JOHAP92 nothing, so a
+    // conversion is as good as new once the restorer holds nothing: a short
+    // call pays for no reset.
+    if (st->pending_count != 0) {
+        st->pending_count = 0;
+        _generic_iconv(st, nullptr, nullptr, nullptr, nullptr);
+    }
     st->flags = flags;
 }
 

@@ -50,10 +50,19 @@ class conversion {
     direction way_;
 };
 
-// One cached conversion a direction, kept in the extension module's state
-// for the interpreter's lifetime; the GIL guards it.
+// Room for decoded text before it becomes a str: kept from call to call,
+// so that its pages are the kernel's work only once.
+struct unit_buffer {
+    uint16_t *units;
+    size_t capacity;
+};
+
+// One cached conversion a direction and the decoder's buffer, kept in the
+// extension module's state for the interpreter's lifetime; the GIL guards
+// them.
 struct conversion_cache {
     conversion *slots[2];
+    unit_buffer decoded;
 };
 
 // Borrows the cached conversion of a direction, or opens one when it is in

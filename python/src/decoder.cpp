@@ -31,7 +31,8 @@ class byte_decoder {
                    : handler_ == handler::ignore          ? engine_policy::discard
                                                           : engine_policy::none),
           errors_(false, input.object, request.errors, reinterpret_cast<const char *>(input.data),
-                  input.length) {}
+                  input.length),
+          out_(cache) {}
 
     PyObject *run(bool final, Py_ssize_t *consumed);
 

@@ -129,6 +129,10 @@ PyObject *text_encoder::run(size_t *replaced) {
         return nullptr;
     conv_->start(illegal_bits(illegal_) | unmappable_bits(unmappable_) |
                  (restoring_ ? restore_bits : 0));
+    // Room for all of it at once, as the engine writes it (2 bytes a
+    // character at most): a long text is not copied as its output grows.
+    if (!out_.reserve(static_cast<size_t>(length_) * 2 + 16))
+        return nullptr;
     // Up to here stretches end at each character JOHAP92 lacks, once the
     // engine has found one in the stretch that reaches here.
     Py_ssize_t precise_end = 0;
@@ -180,7 +184,7 @@ outcome text_encoder::convert_units(const unsigned char *units, Py_ssize_t end) 
     for (;;) {
         if (!out_.reserve(room))
             return outcome::failed;
-        const held_characters held = conv_->held();
+        const held_characters held = restoring_ ? conv_->held() : held_characters{};
         step_result r;
         if (total - offset >= unlocked_from) {
             Py_BEGIN_ALLOW_THREADS;
@@ -190,7 +194,8 @@ outcome text_encoder::convert_units(const unsigned char *units, Py_ssize_t end) 
             r = conv_->convert(units + offset, total - offset, out_.tail(), out_.room());
         }
         if (r.non_identical != 0 && unmappable_ == engine_policy::none) {
-            conv_->hold(held);
+            if (restoring_)
+                conv_->hold(held);
             return outcome::lacking;
         }
         out_.wrote(r.produced);

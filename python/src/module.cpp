@@ -58,17 +58,19 @@ bool text_argument(const char *name, PyObject *arg) {
     return false;
 }
 
+// (first, second), taking the reference to `first`.
 PyObject *pair(PyObject *first, Py_ssize_t second) {
     if (first == nullptr)
         return nullptr;
-    PyObject *n = PyLong_FromSsize_t(second);
+    PyObject *t = PyTuple_New(2);
+    PyObject *n = t != nullptr ? PyLong_FromSsize_t(second) : nullptr;
     if (n == nullptr) {
+        Py_XDECREF(t);
         Py_DECREF(first);
         return nullptr;
     }
-    PyObject *t = PyTuple_Pack(2, first, n);
-    Py_DECREF(first);
-    Py_DECREF(n);
+    PyTuple_SET_ITEM(t, 0, first);
+    PyTuple_SET_ITEM(t, 1, n);
     return t;
 }
 
@@ -202,6 +204,8 @@ void free_module(void *module) {
         conversion::close(c);
         c = nullptr;
     }
+    PyMem_RawFree(cache.decoded.units);
+    cache.decoded = {nullptr, 0};
 }
 
 PyModuleDef module_def = {

@@ -14,7 +14,7 @@ size_t grown(size_t cap, size_t need) {
 }  // namespace
 
 bool byte_sink::reserve(size_t n) {
-    if (cap_ - len_ >= n && bytes_ != nullptr)
+    if (cap_ - len_ >= n)
         return true;
     const size_t cap = grown(cap_, len_ + n);
     if (cap > static_cast<size_t>(PY_SSIZE_T_MAX)) {
@@ -25,9 +25,11 @@ bool byte_sink::reserve(size_t n) {
         bytes_ = PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(cap));
         if (bytes_ == nullptr)
             return false;
+        std::memcpy(PyBytes_AS_STRING(bytes_), inline_, len_);
     } else if (_PyBytes_Resize(&bytes_, static_cast<Py_ssize_t>(cap)) < 0) {
         return false;
     }
+    data_ = reinterpret_cast<unsigned char *>(PyBytes_AS_STRING(bytes_));
     cap_ = cap;
     return true;
 }
@@ -41,32 +43,60 @@ bool byte_sink::append(const void *p, size_t n) {
 }
 
 PyObject *byte_sink::take() {
-    if (bytes_ == nullptr)
-        return PyBytes_FromStringAndSize(nullptr, 0);
-    if (len_ != cap_ && _PyBytes_Resize(&bytes_, static_cast<Py_ssize_t>(len_)) < 0)
-        return nullptr;
     PyObject *result = bytes_;
+    if (result == nullptr)
+        result = PyBytes_FromStringAndSize(reinterpret_cast<const char *>(inline_),
+                                           static_cast<Py_ssize_t>(len_));
+    else if (len_ != cap_ && _PyBytes_Resize(&result, static_cast<Py_ssize_t>(len_)) < 0)
+        result = nullptr;
     bytes_ = nullptr;
-    len_ = cap_ = 0;
+    data_ = inline_;
+    len_ = 0;
+    cap_ = inline_room;
     return result;
 }
 
+namespace {
+
+// A buffer kept for the next call up to this size; a longer one is freed.
+constexpr size_t kept_units = size_t{16} << 20;
+
+}  // namespace
+
 text_sink::~text_sink() {
-    PyMem_Free(units_);
     Py_XDECREF(pieces_);
+    if (heap_.units == nullptr)
+        return;
+    if (cache_.decoded.units == nullptr && heap_.capacity <= kept_units)
+        cache_.decoded = heap_;
+    else
+        PyMem_RawFree(heap_.units);
 }
 
 bool text_sink::reserve(size_t n) {
-    if (cap_ - len_ >= n && units_ != nullptr)
+    if (cap_ - len_ >= n)
         return true;
     const size_t cap = grown(cap_, len_ + n);
-    auto *units = static_cast<uint16_t *>(PyMem_Realloc(units_, cap * sizeof(uint16_t)));
-    if (units == nullptr) {
-        PyErr_NoMemory();
-        return false;
+    if (heap_.units == nullptr) {
+        heap_ = cache_.decoded;
+        cache_.decoded = {nullptr, 0};
     }
-    units_ = units;
-    cap_ = cap;
+    if (heap_.capacity < cap) {
+        const bool was_inline = units_ == inline_;
+        auto *units =
+            static_cast<uint16_t *>(PyMem_RawRealloc(heap_.units, cap * sizeof(uint16_t)));
+        if (units == nullptr) {
+            PyErr_NoMemory();
+            return false;
+        }
+        heap_ = {units, cap};
+        if (was_inline)
+            std::memcpy(units, inline_, len_ * sizeof(uint16_t));
+    } else if (units_ == inline_) {
+        std::memcpy(heap_.units, inline_, len_ * sizeof(uint16_t));
+    }
+    units_ = heap_.units;
+    cap_ = heap_.capacity;
     return true;
 }
 
@@ -115,12 +145,9 @@ bool text_sink::flush_piece() {
 }
 
 PyObject *text_sink::take() {
-    if (pieces_ == nullptr) {
-        if (len_ == 0)
-            return PyUnicode_FromStringAndSize("", 0);
+    if (pieces_ == nullptr)
         return PyUnicode_FromKindAndData(PyUnicode_2BYTE_KIND, units_,
                                          static_cast<Py_ssize_t>(len_));
-    }
     if (!flush_piece())
         return nullptr;
     PyObject *empty = PyUnicode_FromStringAndSize("", 0);

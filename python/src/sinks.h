@@ -1,6 +1,7 @@
 // Output that grows as a conversion writes it: bytes for encoding, UCS-2
-// units (with str pieces for what UCS-2 cannot hold) for decoding. Every
-// allocation is checked; a failed one leaves a MemoryError set.
+// units (with str pieces for what UCS-2 cannot hold) for decoding. Short
+// output stays in the sink itself, so that a short call allocates only its
+// result. Every allocation is checked; a failed one leaves a MemoryError set.
 #pragma once
 
 #define PY_SSIZE_T_CLEAN
@@ -8,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+
+#include "python/src/conversion.h"
 
 namespace icv::python {
 
@@ -20,7 +23,7 @@ class byte_sink {
 
     // Room for at least `n` more bytes.
     bool reserve(size_t n);
-    unsigned char *tail() const { return data() + len_; }
+    unsigned char *tail() const { return data_ + len_; }
     size_t room() const { return cap_ - len_; }
     void wrote(size_t n) { len_ += n; }
     bool append(const void *p, size_t n);
@@ -28,17 +31,18 @@ class byte_sink {
     PyObject *take();
 
   private:
-    unsigned char *data() const {
-        return reinterpret_cast<unsigned char *>(PyBytes_AS_STRING(bytes_));
-    }
-    PyObject *bytes_ = nullptr;
+    static constexpr size_t inline_room = 512;
+    unsigned char inline_[inline_room];
+    unsigned char *data_ = inline_;
+    PyObject *bytes_ = nullptr;  // once the output outgrows inline_
     size_t len_ = 0;
-    size_t cap_ = 0;
+    size_t cap_ = inline_room;
 };
 
 class text_sink {
   public:
-    text_sink() = default;
+    // Long text goes into the cache's buffer while nobody else uses it.
+    explicit text_sink(conversion_cache &cache) : cache_(cache) {}
     ~text_sink();
     text_sink(const text_sink &) = delete;
     text_sink &operator=(const text_sink &) = delete;
@@ -46,6 +50,7 @@ class text_sink {
     // Room for at least `n` more units.
     bool reserve(size_t n);
     unsigned char *tail_bytes() const { return reinterpret_cast<unsigned char *>(units_ + len_); }
+    size_t room_units() const { return cap_ - len_; }
     size_t room_bytes() const { return (cap_ - len_) * 2; }
     // The engine wrote `n` bytes of UCS-2LE at the tail.
     void wrote_bytes(size_t n);
@@ -57,9 +62,13 @@ class text_sink {
   private:
     bool flush_piece();
 
-    uint16_t *units_ = nullptr;
+    static constexpr size_t inline_room = 256;
+    conversion_cache &cache_;
+    uint16_t inline_[inline_room];
+    uint16_t *units_ = inline_;
+    unit_buffer heap_{nullptr, 0};  // once the output outgrows inline_
     size_t len_ = 0;
-    size_t cap_ = 0;
+    size_t cap_ = inline_room;
     PyObject *pieces_ = nullptr;  // a list, once a replacement needed more than UCS-2
 };
 
