@@ -1,6 +1,6 @@
-// The AVX2 kernel: blocks of 32 input bytes, their units in two 256-bit
-// registers, packed per 128 bits. Compiled for AVX2 and only run where the
-// processor has it.
+// The AVX2 kernel: blocks of 64 input bytes in two 256-bit registers, their
+// units in four, packed per 128 bits. Compiled for AVX2 and only run where
+// the processor has it.
 #include <immintrin.h>
 
 #include "fastpath/johap92_ucs2le/vector_blocks.h"
@@ -10,8 +10,7 @@ namespace {
 
 struct v256 {
     using reg = __m256i;
-    static constexpr size_t bytes = avx2_block_bytes;
-    static constexpr int fixed_lookups = 2;
+    static constexpr size_t bytes = 32;
 
     static reg load(const void *p) {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
@@ -63,14 +62,6 @@ struct v256 {
                                   _mm256_slli_epi16(field, 3));
     }
 
-    // The unit in the lane of `position` (none where it is 63).
-    static void place(reg &low, reg &high, int position, uint32_t unit) {
-        const reg at = _mm256_set1_epi16(static_cast<short>(position));
-        const reg value = _mm256_set1_epi16(static_cast<short>(unit));
-        low = select(_mm256_cmpeq_epi16(at, load(lane_positions.low)), value, low);
-        high = select(_mm256_cmpeq_epi16(at, load(lane_positions.high)), value, high);
-    }
-
     static uint64_t high_mask(const unsigned char *p) {
         return static_cast<uint32_t>(_mm256_movemask_epi8(load(p)));
     }
@@ -112,10 +103,81 @@ struct v256 {
     }
 };
 
+// Blocks of two registers: the scalar work of a block (the masks of lead
+// bytes, the loop's own) is done once for 64 bytes.
+struct v256_pair {
+    struct reg {
+        __m256i a, b;
+    };
+    using one = v256;
+    static constexpr size_t bytes = 2 * one::bytes;
+
+    template <class Op>
+    static reg each(reg x, reg y, Op op) {
+        return {op(x.a, y.a), op(x.b, y.b)};
+    }
+    static reg load(const unsigned char *p) { return {one::load(p), one::load(p + one::bytes)}; }
+    static void store(unsigned char *p, reg v) {
+        one::store(p, v.a);
+        one::store(p + one::bytes, v.b);
+    }
+    static reg add(reg x, reg y) { return each(x, y, one::add); }
+    static reg sub(reg x, reg y) { return each(x, y, one::sub); }
+    static reg saturating_sub(reg x, reg y) { return each(x, y, one::saturating_sub); }
+    static reg mul_low(reg x, reg y) { return each(x, y, one::mul_low); }
+    template <int n>
+    static reg shift_left(reg x) {
+        return {one::shift_left<n>(x.a), one::shift_left<n>(x.b)};
+    }
+    template <int n>
+    static reg shift_right(reg x) {
+        return {one::shift_right<n>(x.a), one::shift_right<n>(x.b)};
+    }
+    static reg bit_or(reg x, reg y) { return each(x, y, one::bit_or); }
+    static reg bit_and(reg x, reg y) { return each(x, y, one::bit_and); }
+    static reg and_not(reg x, reg y) { return each(x, y, one::and_not); }
+    static reg equal(reg x, reg y) { return each(x, y, one::equal); }
+    static reg constant(const repeated &r) { return {one::constant(r), one::constant(r)}; }
+    static reg zero() { return {one::zero(), one::zero()}; }
+    static reg equal_bytes(reg x, reg y) { return each(x, y, one::equal_bytes); }
+    static reg min_bytes(reg x, reg y) { return each(x, y, one::min_bytes); }
+    static reg multiply_add_bytes(reg x, reg y) { return each(x, y, one::multiply_add_bytes); }
+    static reg widen_low(reg x, reg y) { return each(x, y, one::widen_low); }
+    static reg widen_high(reg x, reg y) { return each(x, y, one::widen_high); }
+    static reg select(reg mask, reg x, reg y) {
+        return {one::select(mask.a, x.a, y.a), one::select(mask.b, x.b, y.b)};
+    }
+    static reg add_bytes(reg x, reg y) { return each(x, y, one::add_bytes); }
+    static reg sub_bytes(reg x, reg y) { return each(x, y, one::sub_bytes); }
+    static reg look_up_field(reg field, const uint8_t (&entries)[2][16]) {
+        return {one::look_up_field(field.a, entries), one::look_up_field(field.b, entries)};
+    }
+    static uint64_t high_mask(const unsigned char *p) {
+        return one::high_mask(p) | one::high_mask(p + one::bytes) << one::bytes;
+    }
+    static uint64_t equal_mask(const unsigned char *p, const uint8_t (&stop)[run_stop_count]) {
+        return one::equal_mask(p, stop) | one::equal_mask(p + one::bytes, stop) << one::bytes;
+    }
+    static void store_widened(unsigned char *out, const unsigned char *p) {
+        one::store_widened(out, p);
+        one::store_widened(out + 2 * one::bytes, p + one::bytes);
+    }
+    static reg pair_codes(const unsigned char *p) {
+        return {one::pair_codes(p), one::pair_codes(p + one::bytes)};
+    }
+    static uint64_t byte_mask(reg mask) {
+        return one::byte_mask(mask.a) | one::byte_mask(mask.b) << one::bytes;
+    }
+    static size_t store_compressed(unsigned char *out, reg low, reg high, uint64_t keep) {
+        const size_t n = one::store_compressed(out, low.a, high.a, keep & 0xFFFFFFFF);
+        return n + one::store_compressed(out + n, low.b, high.b, keep >> one::bytes);
+    }
+};
+
 }  // namespace
 
 run_result convert_blocks_avx2(generic_iconv_state *, const run_request &r) {
-    return convert_blocks<v256>(r);
+    return convert_blocks<v256_pair>(r);
 }
 
 }  // namespace icv::fastpath::johap92_ucs2le

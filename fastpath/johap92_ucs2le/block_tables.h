@@ -82,25 +82,6 @@ constexpr repeated repeated_bytes(uint8_t b) {
     return repeated_words(static_cast<uint16_t>(b << 8 | b));
 }
 
-// The position in the block of each 16-bit lane of the AVX2 kernel's two
-// registers of units, as its widening leaves them: positions 0..7 and
-// 16..23 in the first.
-struct unit_lanes {
-    alignas(32) uint16_t low[16];
-    alignas(32) uint16_t high[16];
-};
-
-constexpr unit_lanes make_unit_lanes() {
-    unit_lanes t{};
-    for (uint16_t lane = 0; lane < 16; ++lane) {
-        t.low[lane] = static_cast<uint16_t>(lane < 8 ? lane : lane + 8);
-        t.high[lane] = static_cast<uint16_t>(t.low[lane] + 8);
-    }
-    return t;
-}
-
-inline constexpr unit_lanes lane_positions = make_unit_lanes();
-
 // The values the decoding of blocks repeats over its registers,
 // defined in block_tables.cpp, out of the kernels' sight: a compiler that
 // sees them builds each afresh in every block, for want of registers, in

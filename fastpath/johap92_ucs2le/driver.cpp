@@ -25,7 +25,7 @@ constexpr pair_kernels kernels {
     .scalar = convert_scalar,
 #if defined(__x86_64__)
     .ssse3 = {convert_blocks_ssse3, ssse3_block_bytes + 1, takes<ssse3_block_bytes>},
-    .avx2 = {convert_blocks_avx2, avx2_block_bytes + 1, takes<ssse3_block_bytes>},
+    .avx2 = {convert_blocks_avx2, avx2_block_bytes + 1, takes<avx2_block_bytes>},
     .avx512 = {convert_blocks_avx512, avx512_block_bytes + 1, takes<avx512_block_bytes>},
 #endif
     .drive = drive_blocks,

@@ -19,7 +19,7 @@ run_result convert_scalar(generic_iconv_state *st, const run_request &r);
 // Input bytes one block looks at; a block takes one byte more when its last
 // byte leads a character.
 inline constexpr size_t ssse3_block_bytes = 16;
-inline constexpr size_t avx2_block_bytes = 32;
+inline constexpr size_t avx2_block_bytes = 64;
 inline constexpr size_t avx512_block_bytes = 64;
 run_result convert_blocks_ssse3(generic_iconv_state *st, const run_request &r);
 run_result convert_blocks_avx2(generic_iconv_state *st, const run_request &r);

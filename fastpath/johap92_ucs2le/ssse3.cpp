@@ -10,9 +10,6 @@ namespace {
 struct v128 {
     using reg = __m128i;
     static constexpr size_t bytes = ssse3_block_bytes;
-    // The loop over the other characters of a block costs less here than
-    // lookups of a fixed number, even where its end is missed.
-    static constexpr int fixed_lookups = 0;
 
     static reg load(const unsigned char *p) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));

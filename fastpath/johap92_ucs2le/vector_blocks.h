@@ -111,38 +111,6 @@ template <class V>
     return syllable;
 }
 
-// The unit of the two-byte code at p, by its low 15 bits (the flat index of
-// the code pages where the lead byte is from 0x80 on), or where `real` is
-// false the first entry, which stays cached: a lookup with nothing to look
-// up takes no branch and misses no cache.
-[[gnu::always_inline]] inline uint32_t unit_at(const unsigned char *p, bool real) {
-    const uint32_t code = uint32_t{p[0]} << 8 | p[1];
-    return (&johap92::code_pages[0][0])[code & (0x7FFF & -uint32_t{real})];
-}
-
-// Before a block is stored: the units of its two-byte characters other than
-// syllables (symbols, Hanja, the user-defined area), whose leads are the
-// positions of `others`, from the code pages, put in their lanes by
-// V::fixed_lookups lookups whatever their number. Over text not seen before
-// the end of a loop over them is missed about once a block. False where
-// there are more or one has no unit, for write_others to take.
-template <class V>
-[[gnu::always_inline]] inline bool place_others(const unsigned char *p, uint64_t others,
-                                                typename V::reg &low_units,
-                                                typename V::reg &high_units) {
-    bool placed = std::popcount(others) <= V::fixed_lookups;
-    for (int j = 0; j < V::fixed_lookups; ++j) {
-        // Position 63 where none is left: no lane's. (Never zero, so that it
-        // takes no branch without BMI.)
-        const int k = std::countr_zero(others | uint64_t{1} << 63);
-        const uint32_t u = unit_at(p + (k & (V::bytes - 1)), others != 0);
-        placed &= u != 0 || others == 0;
-        V::place(low_units, high_units, k, u);
-        others &= others - 1;
-    }
-    return placed;
-}
-
 // After a block is stored: the units of its two-byte characters other than
 // syllables (symbols, Hanja, the user-defined area), whose leads are the
 // positions of `others`, from the code pages, each written over its place
@@ -179,11 +147,11 @@ template <class V>
 }
 
 // Not inlined: each variant's loop is allocated registers of its own.
-template <class V, bool with_stops, bool fixed_lookups>
+template <class V, bool with_stops>
 [[gnu::noinline]] run_result convert_blocks(const run_request &r) {
     using reg = typename V::reg;
     constexpr size_t bytes = V::bytes;
-    constexpr uint64_t all = (uint64_t{1} << bytes) - 1;
+    constexpr uint64_t all = ~uint64_t{0} >> (64 - bytes);
     const stop_bytes stops = stop_bytes_of(r);
     const unsigned char *const in = r.in;
     unsigned char *const out = r.out;
@@ -231,38 +199,20 @@ template <class V, bool with_stops, bool fixed_lookups>
         const reg syllable = decode_positions<V>(V::load(p), V::load(p + 1), low_units, high_units);
         // The first position that starts a character the block does not take.
         const uint64_t refused = stopped & starts;
-        const int taken = refused == 0 ? static_cast<int>(bytes) : std::countr_zero(refused);
-        const uint64_t keep = starts & ((uint64_t{1} << taken) - 1);
+        // The positions before it: all where there is none.
+        const uint64_t keep = starts & ((refused & (0 - refused)) - 1);
         const uint64_t others = leads & keep & ~V::byte_mask(syllable);
-        bool placed = false;
-        if constexpr (fixed_lookups)
-            placed = place_others<V>(p, others, low_units, high_units);
         const size_t stored = V::store_compressed(out + o, low_units, high_units, keep);
-        if (const int cut = placed ? -1 : write_others(p, out + o, others, keep); cut >= 0)
+        if (const int cut = write_others(p, out + o, others, keep); cut >= 0)
             return {i + static_cast<size_t>(cut),
                     o + 2 * static_cast<size_t>(std::popcount(keep & ((uint64_t{1} << cut) - 1))),
                     0, run_stop::unit};
         o += stored;
         if (refused != 0)
-            return {i + static_cast<size_t>(taken), o, 0, run_stop::unit};
+            return {i + static_cast<size_t>(std::countr_zero(refused)), o, 0, run_stop::unit};
         i += bytes;
         trail = (leads >> (bytes - 1)) & 1;
     }
-}
-
-// Long calls look the other characters up a fixed number a block: over text
-// that the branch predictor has not seen, the end of the loop that writes
-// them one by one is missed about once a block. Shorter calls keep that
-// loop, which costs less where its ends are predicted, as when a short text
-// is converted again and again.
-inline constexpr size_t fixed_lookups_of_calls_from = size_t{1} << 19;
-
-template <class V, bool with_stops>
-run_result convert_blocks(const run_request &r) {
-    if constexpr (V::fixed_lookups > 0)
-        if (r.inlen >= fixed_lookups_of_calls_from)
-            return convert_blocks<V, with_stops, true>(r);
-    return convert_blocks<V, with_stops, false>(r);
 }
 
 template <class V>

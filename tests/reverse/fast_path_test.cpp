@@ -30,11 +30,11 @@ struct reverse_copies {
         return l;
     }
     // The loop converts the first character of a call, then blocks start;
-    // in one-byte fillers a block is 64 bytes with AVX-512, 32 with AVX2, 16
-    // with SSSE3.
+    // in one-byte fillers a block is 64 bytes with AVX-512 and AVX2, 16 with
+    // SSSE3.
     std::vector<level_copy> vector_levels(size_t filler_bytes) const {
         std::vector<level_copy> l;
-        for (const auto &[name, bytes] : {std::pair{"ssse3", 16}, {"avx2", 32}, {"avx512", 64}})
+        for (const auto &[name, bytes] : {std::pair{"ssse3", 16}, {"avx2", 64}, {"avx512", 64}})
             if (const loaded_module *m = fast.at(name))
                 l.push_back({name, m, 1, bytes / filler_bytes});
         return l;
