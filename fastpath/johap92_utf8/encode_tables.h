@@ -1,7 +1,6 @@
 // Constants of the vector kernels: for four units in 32-bit lanes, each
 // already written as its UTF-8 bytes from the lane's low byte on, the
-// shuffle that packs them and the bytes that leaves. Indexed by the lanes of
-// two bytes or more (bits 0-3) and of three (bits 4-7). Plain data only: the
+// shuffle that packs them and the bytes that leaves. Plain data only: the
 // kernels are compiled for different instruction sets and must share no
 // function.
 #pragma once
@@ -15,12 +14,15 @@ struct encode_table {
     uint8_t length[256];
 };
 
-constexpr encode_table make_encode_table() {
+// `second` and `third` give the bit of the mask that says a lane has a
+// second and a third byte.
+constexpr encode_table make_encode_table(unsigned (*second)(unsigned lane),
+                                         unsigned (*third)(unsigned lane)) {
     encode_table t{};
     for (unsigned mask = 0; mask < 256; ++mask) {
         unsigned at = 0;
         for (unsigned lane = 0; lane < 4; ++lane) {
-            const unsigned bytes = 1 + (mask >> lane & 1) + (mask >> (lane + 4) & 1);
+            const unsigned bytes = 1 + (mask >> second(lane) & 1) + (mask >> third(lane) & 1);
             for (unsigned b = 0; b < bytes; ++b)
                 t.shuffle[mask][at++] = static_cast<uint8_t>(4 * lane + b);
         }
@@ -31,6 +33,12 @@ constexpr encode_table make_encode_table() {
     return t;
 }
 
-inline constexpr encode_table utf8_packing = make_encode_table();
+inline constexpr encode_table utf8_packing =
+    make_encode_table([](unsigned lane) { return lane; }, [](unsigned lane) { return lane + 4; });
+
+// The same indexed by two bits a lane, of two bytes or more (bit 2k) and of
+// three (bit 2k + 1), as one byte mask of 16-bit lanes gives them.
+inline constexpr encode_table utf8_packing_by_pairs = make_encode_table(
+    [](unsigned lane) { return 2 * lane; }, [](unsigned lane) { return 2 * lane + 1; });
 
 }  // namespace icv::fastpath::johap92_utf8

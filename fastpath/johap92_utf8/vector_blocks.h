@@ -14,13 +14,15 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "fastpath/johap92_utf8/encode_tables.h"
 #include "generic_iconv/run_converter.h"
 
 namespace icv::fastpath::johap92_utf8 {
 
-inline constexpr size_t chunk_bytes = 256;
+// Sixteen blocks of 64 bytes, each of which reads one byte past itself.
+inline constexpr size_t chunk_bytes = 16 * 64 + 1;
 // For the 512-bit kernel: eight of its blocks, each of which reads one byte
 // past itself.
 inline constexpr size_t wide_chunk_bytes = 8 * 64 + 1;
@@ -30,6 +32,8 @@ inline constexpr size_t utf8_per_input_byte = 3;
 inline constexpr size_t store_bytes = 32;
 // The same for sixteen units at a time in 512-bit registers.
 inline constexpr size_t wide_store_bytes = 64;
+// The NULs after the units that fill up a group of sixteen.
+inline constexpr size_t group_padding = 2 * 16;
 
 // The units in the 32-bit lanes of `x`, written at `out`; the bytes written.
 template <class V>
@@ -50,36 +54,33 @@ template <class V>
     return V::store_packed(out, bytes, V::lane_bits32(is_two), V::lane_bits32(is_three));
 }
 
-// `count` units at `units` as UTF-8 at `out`, which has room for three
-// bytes each and one store more; the bytes written.
+// The units of one group at `units` as UTF-8 at `out`; the bytes written:
+// sixteen where the kernel has a way of its own, otherwise eight in 32-bit
+// lanes, four or eight a register.
 template <class V>
-[[gnu::always_inline]] inline size_t encode_units_by_eight(const unsigned char *units, size_t count,
+[[gnu::always_inline]] inline size_t encode_group(const unsigned char *units, unsigned char *out) {
+    if constexpr (V::units_per_group == 16) {
+        return V::encode_sixteen_units(units, out);
+    } else {
+        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units));
+        const size_t o = encode_lanes<V>(V::widen_low(u), out);
+        return o + encode_lanes<V>(V::widen_high(u), out + o);
+    }
+}
+
+// `count` units at `units` as UTF-8 at `out`, which has room for three
+// bytes each and one store more; the bytes written. The units are followed
+// by group_padding NULs, which fill the last group up: one byte each, written
+// after the text and not counted, where a loop over the last few units would
+// miss its branches on mixed text.
+template <class V>
+[[gnu::always_inline]] inline size_t encode_units_by_group(const unsigned char *units, size_t count,
                                                            unsigned char *out) {
-    size_t o = 0, k = 0;
-    for (; count - k >= 8; k += 8) {
-        // No branch on ASCII: in mixed text it would seldom be foretold.
-        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + 2 * k));
-        if constexpr (V::lanes32 == 8) {
-            o += encode_lanes<V>(V::widen(u), out + o);
-        } else {
-            o += encode_lanes<V>(V::widen_low(u), out + o);
-            o += encode_lanes<V>(V::widen_high(u), out + o);
-        }
-    }
-    for (; k < count; ++k) {
-        const uint32_t u = uint32_t{units[2 * k]} | uint32_t{units[2 * k + 1]} << 8;
-        if (u < 0x80) {
-            out[o++] = static_cast<unsigned char>(u);
-        } else if (u < 0x800) {
-            out[o++] = static_cast<unsigned char>(0xC0 | u >> 6);
-            out[o++] = static_cast<unsigned char>(0x80 | (u & 0x3F));
-        } else {
-            out[o++] = static_cast<unsigned char>(0xE0 | u >> 12);
-            out[o++] = static_cast<unsigned char>(0x80 | (u >> 6 & 0x3F));
-            out[o++] = static_cast<unsigned char>(0x80 | (u & 0x3F));
-        }
-    }
-    return o;
+    size_t o = 0;
+    // No branch on ASCII: in mixed text it would seldom be foretold.
+    for (size_t k = 0; k < count; k += V::units_per_group)
+        o += encode_group<V>(units + 2 * k, out + o);
+    return o - (0 - count) % V::units_per_group;
 }
 
 // The same sixteen at a time, the last few too, under a mask.
@@ -92,7 +93,7 @@ template <class V>
             o += V::encode_sixteen(units + 2 * k, std::min<size_t>(count - k, 16), out + o);
         return o;
     } else {
-        return encode_units_by_eight<V>(units, count, out);
+        return encode_units_by_group<V>(units, count, out);
     }
 }
 
@@ -100,7 +101,8 @@ template <class V>
 template <class V>
 run_result convert_blocks(generic_iconv_state *st, const run_request &r, run_converter decode) {
     constexpr size_t chunk = V::lanes32 == 16 ? wide_chunk_bytes : chunk_bytes;
-    alignas(16) unsigned char units[2 * chunk];
+    // Room for the NULs after the units that encode_units_by_group needs.
+    alignas(16) unsigned char units[2 * chunk + group_padding];
     size_t i = 0, o = 0;
     for (;;) {
         const size_t room = r.outlen - o;
@@ -111,8 +113,10 @@ run_result convert_blocks(generic_iconv_state *st, const run_request &r, run_con
         part.in += i;
         part.inlen = std::min({r.inlen - i, chunk, (room - stored) / utf8_per_input_byte});
         part.out = units;
-        part.outlen = sizeof units;
+        part.outlen = 2 * chunk;
         const run_result d = decode(st, part);
+        if constexpr (V::lanes32 != 16)
+            std::memset(units + d.produced, 0, group_padding);
         o += encode_units<V>(units, d.produced / 2, r.out + o);
         i += d.consumed;
         if (d.why == run_stop::unit || d.consumed == 0)

@@ -49,6 +49,7 @@ struct vector_lanes {
 
     // Eight 16-bit units as two registers of four.
     static constexpr size_t lanes32 = 4;
+    static constexpr size_t units_per_group = 8;
     static reg widen_low(reg u) { return _mm_unpacklo_epi16(u, _mm_setzero_si128()); }
     static reg widen_high(reg u) { return _mm_unpackhi_epi16(u, _mm_setzero_si128()); }
 };
