@@ -179,120 +179,139 @@ typename V::reg loop_lanes(typename V::reg v) {
 // the vector code itself, or 0 where such characters stop the blocks;
 // there, where the policy writes them, one at the start of a block is
 // written through write_lacking and the blocks go on after it.
+//
+// A block is taken by one of three steps: a block of ASCII (with the next
+// where it is ASCII too), the ASCII and syllables before the first other
+// unit, or the whole block with table characters looked up. Each step says
+// whether the blocks go on.
 template <class V, bool with_stops>
-[[gnu::noinline]] run_result convert_plain_blocks(generic_iconv_state *st, const run_request &r,
-                                                  uint16_t replacement) {
+class plain_blocks {
     using reg = typename V::reg;
-    constexpr size_t lanes = V::lanes;
-    const reg zero = V::splat(0);
-    const reg all_lanes = V::splat(0xFFFF);
-    const reg high_bits = V::splat(0xFF80);
-    const stop_units stops = stop_units_of(r);
-    const reg stop0 = V::splat(stops.unit[0]);
-    const reg stop1 = V::splat(stops.unit[1]);
-    const reg stop2 = V::splat(stops.unit[2]);
-    const auto stop_lanes = [&](reg v) {
+    static constexpr size_t lanes = V::lanes;
+
+  public:
+    [[gnu::always_inline]] plain_blocks(generic_iconv_state *st, const run_request &r,
+                                        uint16_t replacement)
+        : st_(st),
+          r_(r),
+          replacement_(replacement),
+          stops_(stop_units_of(r)),
+          stop0_(V::splat(stops_.unit[0])),
+          stop1_(V::splat(stops_.unit[1])),
+          stop2_(V::splat(stops_.unit[2])),
+          one_by_one_(replacement == 0 && r.non_identical != non_identical_policy::leave),
+          in_(r.in),
+          out_(r.out),
+          units_(r.inlen / unit_bytes),
+          outlen_(r.outlen) {}
+
+    [[gnu::always_inline]] run_result run() {
+        for (;;) {
+            if (units_ - i_ < lanes)
+                return result(run_stop::input_end);
+            if (outlen_ - o_ < 2 * lanes)
+                return result(run_stop::room);
+            const unsigned char *p = in_ + unit_bytes * i_;
+            const reg v = V::load(p);
+            const reg stopped = stop_lanes(v);
+            const reg ascii = ascii_lanes(v, stopped);
+            const bool goes_on =
+                V::all(ascii) ? ascii_blocks(p, v, ascii) : mixed_block(p, v, stopped, ascii);
+            if (!goes_on)
+                return result(run_stop::unit);
+        }
+    }
+
+  private:
+    run_result result(run_stop why) const { return {unit_bytes * i_, o_, replaced_, why}; }
+
+    [[gnu::always_inline]] reg stop_lanes(reg v) const {
         if constexpr (with_stops)
-            return V::bit_or(V::bit_or(V::equal(v, stop0), V::equal(v, stop1)), V::equal(v, stop2));
-        return zero;
-    };
+            return V::bit_or(V::bit_or(V::equal(v, stop0_), V::equal(v, stop1_)),
+                             V::equal(v, stop2_));
+        return zero_;
+    }
     // U+0000 counts as ASCII: its code is the byte 00.
-    const auto ascii_lanes = [&](reg v, reg stopped) {
-        return V::and_not(stopped, V::equal(V::bit_and(v, high_bits), zero));
-    };
-    const bool one_by_one = replacement == 0 && r.non_identical != non_identical_policy::leave;
-    // Locals, since stores through the byte pointer could alias the request.
-    const unsigned char *const in = r.in;
-    unsigned char *const out = r.out;
-    const size_t units = r.inlen / unit_bytes, outlen = r.outlen;
-    size_t i = 0, o = 0, replaced = 0;
-    const auto is_lacking = [](uint32_t unit) {
-        return johap92::code_of_unit(unit) == 0 && unit != 0;
-    };
+    [[gnu::always_inline]] reg ascii_lanes(reg v, reg stopped) const {
+        return V::and_not(stopped, V::equal(V::bit_and(v, high_bits_), zero_));
+    }
+    static bool is_lacking(uint32_t unit) { return johap92::code_of_unit(unit) == 0 && unit != 0; }
+    [[gnu::always_inline]] bool lacking_at(size_t unit) const {
+        return is_lacking(load_le16(in_ + unit_bytes * unit));
+    }
+
     // Units the target lacks from unit i on, written through the policy as
     // long as they come; false where one is the loop's (none of it written).
-    const auto take_lacking = [&] {
+    [[gnu::always_inline]] bool take_lacking() {
         do {
-            const unsigned char *const at = in + unit_bytes * i;
+            const unsigned char *const at = in_ + unit_bytes * i_;
             const uint32_t unit = load_le16(at);
-            if (!one_by_one || is_loop_unit(unit) || (with_stops && is_stop(stops, unit)))
+            if (!one_by_one_ || is_loop_unit(unit) || (with_stops && is_stop(stops_, unit)))
                 return false;
-            const lacking_written w = write_lacking(st, r, at, out + o, outlen - o);
+            const lacking_written w = write_lacking(st_, r_, at, out_ + o_, outlen_ - o_);
             if (!w.written)
                 return false;
-            o += w.produced;
-            ++replaced;
-            ++i;
-        } while (i < units && is_lacking(load_le16(in + unit_bytes * i)));
+            o_ += w.produced;
+            ++replaced_;
+            ++i_;
+        } while (i_ < units_ && lacking_at(i_));
         return true;
-    };
-    for (;;) {
-        if (units - i < lanes)
-            return {unit_bytes * i, o, replaced, run_stop::input_end};
-        if (outlen - o < 2 * lanes)
-            return {unit_bytes * i, o, replaced, run_stop::room};
-        const unsigned char *p = in + unit_bytes * i;
-        const reg v = V::load(p);
-        const reg stopped = stop_lanes(v);
-        const reg ascii = ascii_lanes(v, stopped);
-        if (V::all(ascii)) {
-            // Two blocks of ASCII in a row pack at once.
-            if (units - i >= 2 * lanes) {
-                const reg w = V::load(p + unit_bytes * lanes);
-                if constexpr (V::wide_blocks) {
-                    // So do those of the second before its first other
-                    // unit: where other characters come now and then among
-                    // ASCII, fewer branches that go either way for each.
-                    const size_t leading = V::leading_lanes(ascii, ascii_lanes(w, stop_lanes(w)));
-                    V::store_ascii_pair(out + o, v, w);
-                    // Whole blocks by constants: no wait for the count.
-                    const size_t taken = leading == 2 * lanes ? 2 * lanes : leading;
-                    i += taken;
-                    o += taken;
-                    if (taken == 2 * lanes)
-                        continue;
-                    // The unit after them, where the target lacks it, at once.
-                    if (replacement == 0 && is_lacking(load_le16(in + unit_bytes * i)) &&
-                        !take_lacking())
-                        return {unit_bytes * i, o, replaced, run_stop::unit};
-                    continue;
-                } else if (V::all(ascii_lanes(w, stop_lanes(w)))) {
-                    V::store_ascii_pair(out + o, v, w);
-                    i += 2 * lanes;
-                    o += 2 * lanes;
-                    continue;
-                }
+    }
+    // After lanes the blocks took: the unit that stopped them, where the
+    // target lacks it and the policy writes it, at once.
+    [[gnu::always_inline]] bool lacking_after() { return !lacking_at(i_) || take_lacking(); }
+
+    // A block of ASCII; two in a row pack at once.
+    [[gnu::always_inline]] bool ascii_blocks(const unsigned char *p, reg v, reg ascii) {
+        if (units_ - i_ >= 2 * lanes) {
+            const reg w = V::load(p + unit_bytes * lanes);
+            if constexpr (V::wide_blocks) {
+                // So do those of the second before its first other unit:
+                // where other characters come now and then among ASCII,
+                // fewer branches that go either way for each.
+                const size_t leading = V::leading_lanes(ascii, ascii_lanes(w, stop_lanes(w)));
+                V::store_ascii_pair(out_ + o_, v, w);
+                // Whole blocks by constants: no wait for the count.
+                const size_t taken = leading == 2 * lanes ? 2 * lanes : leading;
+                i_ += taken;
+                o_ += taken;
+                return taken == 2 * lanes || replacement_ != 0 || lacking_after();
+            } else if (V::all(ascii_lanes(w, stop_lanes(w)))) {
+                V::store_ascii_pair(out_ + o_, v, w);
+                i_ += 2 * lanes;
+                o_ += 2 * lanes;
+                return true;
             }
-            V::store_ascii(out + o, v);
-            i += lanes;
-            o += lanes;
-            continue;
         }
+        V::store_ascii(out_ + o_, v);
+        i_ += lanes;
+        o_ += lanes;
+        return true;
+    }
+
+    // A block with other units than ASCII.
+    [[gnu::always_inline]] bool mixed_block(const unsigned char *p, reg v, reg stopped, reg ascii) {
         const reg offset = V::sub(v, constant<V>(syllable_constant::first));
         const reg syllable =
-            V::equal(V::saturating_sub(offset, constant<V>(syllable_constant::last_offset)), zero);
+            V::equal(V::saturating_sub(offset, constant<V>(syllable_constant::last_offset)), zero_);
         const reg plain = V::bit_or(ascii, syllable);
         const bool all_plain = V::all(plain);
         size_t used = all_plain ? lanes : 0;
-        if (replacement == 0 && !all_plain) {
-            // Only ASCII before a unit that may stop the blocks: stored
-            // as it is, the lanes after it as scratch.
+        if (replacement_ == 0 && !all_plain) {
+            // Only ASCII before a unit that may stop the blocks: stored as
+            // it is, the lanes after it as scratch.
             const size_t leading = V::leading_lanes(plain);
             if (leading != 0 && leading == V::leading_lanes(ascii)) {
-                V::store_ascii(out + o, v);
-                i += leading;
-                o += leading;
-                // The unit after them, where the target lacks it, at once.
-                if (is_lacking(load_le16(in + unit_bytes * i)) && !take_lacking())
-                    return {unit_bytes * i, o, replaced, run_stop::unit};
-                continue;
+                V::store_ascii(out_ + o_, v);
+                i_ += leading;
+                o_ += leading;
+                return lacking_after();
             }
             // The ASCII and syllables before the first other unit here, the
             // block from there by lookups: in narrow blocks always, in wide
             // ones where that unit is one the target lacks, which the block
             // would not take anyway.
-            if (!V::wide_blocks ||
-                (leading != 0 && is_lacking(load_le16(p + unit_bytes * leading))))
+            if (!V::wide_blocks || (leading != 0 && lacking_at(i_ + leading)))
                 used = leading;
         }
         reg codes, two_bytes;
@@ -303,61 +322,87 @@ template <class V, bool with_stops>
                               V::and_not(syllable, V::template shift_left<8>(v)));
         } else {
             used = lanes;
-            if (replacement == 0) {
-                const uint32_t first = load_le16(p);
-                if (is_lacking(first)) [[unlikely]] {
-                    if (!take_lacking())
-                        return {unit_bytes * i, o, replaced, run_stop::unit};
-                    continue;
-                }
-            }
-            reg code;
-            if constexpr (V::wide_blocks) {
-                // ASCII and syllables by arithmetic (none where no syllable
-                // comes, as in a run of symbols), table characters from the table.
-                const reg ascii_code = V::bit_and(ascii, v);
-                const reg plain_code =
-                    V::any(syllable)
-                        ? V::bit_or(V::bit_and(syllable, syllable_codes<V>(offset)), ascii_code)
-                        : ascii_code;
-                code = with_table_codes<V>(
-                    p, v, plain_code, V::byte_mask(V::and_not(plain, all_lanes)) & V::lane_bits);
-            } else {
-                code = table_codes<V>(p);
-            }
-            // No code (U+0000 has one), or a stop: not for the blocks,
-            // unless it is a character the target lacks and there is a
-            // replacement byte.
-            const reg no_code = V::and_not(V::equal(v, zero), V::equal(code, zero));
-            reg other = V::bit_or(no_code, stopped);
-            if (V::any(other)) {
-                if (replacement != 0) {
-                    const reg lacking = V::and_not(V::bit_or(stopped, loop_lanes<V>(v)), no_code);
-                    other = V::and_not(lacking, other);
-                    code = V::bit_or(code, V::bit_and(lacking, V::splat(replacement)));
-                    used = V::leading_lanes(V::and_not(other, all_lanes));
-                    replaced += V::count_lanes(lacking, used);
-                } else {
-                    used = V::leading_lanes(V::and_not(other, all_lanes));
-                }
-                if (used == 0)
-                    return {unit_bytes * i, o, replaced, run_stop::unit};
-            }
-            two_bytes = V::and_not(V::equal(V::bit_and(code, high_bits), zero), all_lanes);
-            codes = V::bit_or(V::bit_and(two_bytes, swap_bytes<V>(code)),
-                              V::and_not(two_bytes, V::template shift_left<8>(code)));
+            if (replacement_ == 0 && lacking_at(i_)) [[unlikely]]
+                return take_lacking();
+            if (!table_block(p, v, stopped, ascii, offset, syllable, plain, used, codes, two_bytes))
+                return false;
         }
-        o += used == lanes ? V::store_packed(out + o, codes, two_bytes)
-                           : V::store_packed(out + o, codes, two_bytes, used);
-        i += used;
+        o_ += used == lanes ? V::store_packed(out_ + o_, codes, two_bytes)
+                            : V::store_packed(out_ + o_, codes, two_bytes, used);
+        i_ += used;
         // Wide blocks: a unit the target lacks after them at once, rather
         // than after another block's work.
         if constexpr (V::wide_blocks) {
-            if (used != lanes && replacement == 0 && is_lacking(load_le16(in + unit_bytes * i)) &&
-                !take_lacking())
-                return {unit_bytes * i, o, replaced, run_stop::unit};
+            if (used != lanes && replacement_ == 0)
+                return lacking_after();
         }
+        return true;
     }
+
+    // The codes of a block with table characters, and the lanes before the
+    // first unit the blocks do not take (`used`); false where that is the
+    // first.
+    [[gnu::always_inline]] bool table_block(const unsigned char *p, reg v, reg stopped, reg ascii,
+                                            reg offset, reg syllable, reg plain, size_t &used,
+                                            reg &codes, reg &two_bytes) {
+        reg code;
+        if constexpr (V::wide_blocks) {
+            // ASCII and syllables by arithmetic (none where no syllable
+            // comes, as in a run of symbols), table characters from the table.
+            const reg ascii_code = V::bit_and(ascii, v);
+            const reg plain_code =
+                V::any(syllable)
+                    ? V::bit_or(V::bit_and(syllable, syllable_codes<V>(offset)), ascii_code)
+                    : ascii_code;
+            code = with_table_codes<V>(p, v, plain_code,
+                                       V::byte_mask(V::and_not(plain, all_lanes_)) & V::lane_bits);
+        } else {
+            code = table_codes<V>(p);
+        }
+        // No code (U+0000 has one), or a stop: not for the blocks, unless
+        // it is a character the target lacks and there is a replacement
+        // byte.
+        const reg no_code = V::and_not(V::equal(v, zero_), V::equal(code, zero_));
+        reg other = V::bit_or(no_code, stopped);
+        if (V::any(other)) {
+            if (replacement_ != 0) {
+                const reg lacking = V::and_not(V::bit_or(stopped, loop_lanes<V>(v)), no_code);
+                other = V::and_not(lacking, other);
+                code = V::bit_or(code, V::bit_and(lacking, V::splat(replacement_)));
+                used = V::leading_lanes(V::and_not(other, all_lanes_));
+                replaced_ += V::count_lanes(lacking, used);
+            } else {
+                used = V::leading_lanes(V::and_not(other, all_lanes_));
+            }
+            if (used == 0)
+                return false;
+        }
+        two_bytes = V::and_not(V::equal(V::bit_and(code, high_bits_), zero_), all_lanes_);
+        codes = V::bit_or(V::bit_and(two_bytes, swap_bytes<V>(code)),
+                          V::and_not(two_bytes, V::template shift_left<8>(code)));
+        return true;
+    }
+
+    generic_iconv_state *const st_;
+    const run_request &r_;
+    const uint16_t replacement_;
+    const reg zero_ = V::splat(0);
+    const reg all_lanes_ = V::splat(0xFFFF);
+    const reg high_bits_ = V::splat(0xFF80);
+    const stop_units stops_;
+    const reg stop0_, stop1_, stop2_;
+    const bool one_by_one_;
+    // Copies, since stores through the byte pointer could alias the request.
+    const unsigned char *const in_;
+    unsigned char *const out_;
+    const size_t units_, outlen_;
+    size_t i_ = 0, o_ = 0, replaced_ = 0;
+};
+
+template <class V, bool with_stops>
+[[gnu::noinline]] run_result convert_plain_blocks(generic_iconv_state *st, const run_request &r,
+                                                  uint16_t replacement) {
+    return plain_blocks<V, with_stops>(st, r, replacement).run();
 }
 
 template <class V>
