@@ -11,6 +11,7 @@
 
 #include "bench/capped_run.h"
 #include "bench/converters.h"
+#include "bench/detect_rows.h"
 #include "bench/inputs.h"
 #include "bench/johap92_rows.h"
 #include "bench/report.h"
@@ -165,6 +166,7 @@ int main(int argc, char **argv) {
     register_per_call();
     register_johap92_rows();
     register_utf_rows();
+    register_detect_rows();
     table_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "bench/detect_rows.h"
+
 namespace icv::bench {
 namespace {
 
@@ -153,6 +155,10 @@ void table_reporter::print_table(const std::string &label, const std::string &be
             std::printf("\n");
         }
     }
+    std::map<std::string, double> rates;
+    for (const auto &[name, f] : runs_)
+        rates[name] = f.bytes_per_second;
+    print_detect_table(rates);
     const auto find = [&](const char *name) {
         const auto it = runs_.find(name);
         return it == runs_.end() ? figures{} : it->second;

@@ -86,7 +86,7 @@ TEST(Detect, AutoAndNoSetConvertWhatAModuleReads) {
          euc_kr_text,
          1,
          "",
-         "convert it with iconv -f EUC-KR -t UTF-8 | icvconv -f UTF-8 -t JOHAP92"},
+         "convert it with iconv -f CP949 -t UTF-8 | icvconv -f UTF-8 -t JOHAP92"},
         {"Western text is refused",
          {"-f", "auto"},
          latin1_text,
@@ -144,7 +144,7 @@ TEST(Detect, ACharacterCutAtTheEndOfTheLookAheadIsReadWhole) {
         text += syllable + " more";
         const program_result r = icvconv_stdin({"-v"}, text);
         EXPECT_EQ(r.exit_code, 0) << r.err;
-        EXPECT_EQ(r.out, std::string(ICV_HOST_DETECT_LIMIT - cut, 'a') + "\xD0\x65 more");
+        EXPECT_TRUE(r.out == std::string(ICV_HOST_DETECT_LIMIT - cut, 'a') + "\xD0\x65 more");
         EXPECT_NE(r.err.find("reading it as UTF-8"), std::string::npos) << r.err;
     }
 }

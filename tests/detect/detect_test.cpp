@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -90,11 +91,11 @@ TEST(Detect, SaysWhereTheOtherReadingFails) {
         << j.reason;
 }
 
-// A caller that holds the start of a longer input passes one byte more than
-// the limit; a character cut where the detector stops reading is no fault
+// The detector reads a window past the first byte that is not ASCII text,
+// and at most a limit; a character cut where it stops reading is no fault
 // then, but it is at the true end of a text.
-TEST(Detect, ACharacterCutAtTheEndOfThePrefixIsNoFault) {
-    const size_t limit = ICV_HOST_DETECT_LIMIT;
+TEST(Detect, ACharacterCutAtTheEndOfWhatIsReadIsNoFault) {
+    const size_t window = ICV_HOST_DETECT_WINDOW, limit = ICV_HOST_DETECT_LIMIT;
     struct {
         const char *name;
         std::string character;
@@ -105,22 +106,41 @@ TEST(Detect, ACharacterCutAtTheEndOfThePrefixIsNoFault) {
         {"EUC-KR syllable", euc_kr(U"한"), "EUC-KR"},
     };
     for (const auto &c : cases) {
-        std::string text;
-        const std::string word = c.character + c.character + " ";
-        while (text.size() < limit - 1)
-            text += word.size() <= limit - 1 - text.size() ? word : " ";
-        const std::string cut = text + c.character;  // cut after its first byte
-        ASSERT_EQ(cut.size(), limit + c.character.size() - 1);
-        for (size_t keep = 1; keep < c.character.size(); ++keep) {
-            const std::string prefix = text + c.character.substr(0, keep) + "more";
-            const icv::detection d = icv::detect(prefix);
-            EXPECT_EQ(d.set, c.set) << c.name << ": " << d.reason;
-            EXPECT_EQ(d.examined, limit) << c.name;
-            EXPECT_NE(d.reason.find("the rest was not read"), std::string::npos) << d.reason;
+        // At the end of the window, and at the limit after ASCII.
+        for (const size_t ascii : {size_t{0}, limit - window}) {
+            const std::string word = c.character + c.character + " ";
+            std::string text(ascii, 'a');
+            while (text.size() < ascii + window - 1)
+                text += word.size() <= ascii + window - 1 - text.size() ? word : " ";
+            for (size_t keep = 1; keep < c.character.size(); ++keep) {
+                const std::string cut = text + c.character.substr(0, keep) + "more";
+                const icv::detection d = icv::detect(cut);
+                EXPECT_EQ(d.set, c.set) << c.name << " after " << ascii << ": " << d.reason;
+                // EUC-KR is read on to the limit, for CP949's extension codes.
+                const size_t read =
+                    d.set == "EUC-KR" ? std::min(cut.size(), limit) : ascii + window;
+                EXPECT_EQ(d.examined, read) << c.name;
+                EXPECT_EQ(d.reason.find("the rest was not read") != std::string::npos,
+                          cut.size() > read)
+                    << d.reason;
+            }
         }
-        const icv::detection whole = icv::detect(text + c.character.substr(0, 1));
+        const std::string short_text = c.character + c.character + " " + c.character + " ";
+        const icv::detection whole = icv::detect(short_text + c.character.substr(0, 1));
         EXPECT_NE(whole.set, c.set) << c.name << " cut at the true end: " << whole.reason;
     }
+}
+
+// Past the window the detector still looks for the codes that make EUC-KR
+// text CP949, so that the name fits the whole prefix.
+TEST(Detect, ACP949CodePastTheWindowMakesItCP949) {
+    std::string text;
+    while (text.size() < 2 * ICV_HOST_DETECT_WINDOW)
+        text += euc_kr(U"한국어 문서입니다. ");
+    EXPECT_EQ(icv::detect(text).set, "EUC-KR");
+    const icv::detection d = icv::detect(text + cp949(U"똠방각하"));
+    EXPECT_EQ(d.set, "CP949");
+    EXPECT_NE(d.reason.find("is a CP949 extension code"), std::string::npos) << d.reason;
 }
 
 TEST(Detect, CInterfaceRefusesMissingPlaces) {

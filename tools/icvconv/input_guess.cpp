@@ -36,15 +36,17 @@ bool has_16_bit_shape(std::span<const char> block) {
     return std::find(block.begin(), block.end(), '\0') != block.end();
 }
 
-// Both sets are written by the system's iconv; JOHAP92 from UTF-8.
+// The system's iconv reads both as CP949 (which holds EUC-KR, also where
+// the detector did not read far enough to see an extension code); JOHAP92
+// is then made from UTF-8.
 std::string legacy_refusal(const icv::detection &d, const std::string &target,
                            const std::string &name) {
     const std::string file = name == "standard input" ? "" : " '" + name + "'";
-    std::string command = "iconv -f " + d.set + " -t UTF-8" + file;
+    std::string command = "iconv -f CP949 -t UTF-8" + file;
     if (same_set(target, "JOHAP92"))
         command += " | icvconv -f UTF-8 -t JOHAP92";
     else if (!same_set(target, "UTF-8"))
-        command = "iconv -f " + d.set + " -t " + target + file;
+        command = "iconv -f CP949 -t " + target + file;
     return d.set + " text, which icvconv does not read (" + d.reason + "); convert it with " +
            command;
 }

@@ -137,8 +137,8 @@ class reader {
         if (mode && result.what == action::convert) {
             if (s.list)
                 fail("-l/--list does not go with --detect or --check");
-            else if (*mode == action::detect && (to || out))
-                fail("--detect takes no -t and no -o");
+            else if (*mode == action::detect && (from || to || out))
+                fail("--detect takes no -f, -t or -o: it names the set of each file");
             else if (*mode == action::check && out)
                 fail("--check writes no text: it takes no -o");
             else

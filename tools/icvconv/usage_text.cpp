@@ -47,7 +47,7 @@ order; with none, or for "-", standard input.
   -h, --help               show this help and exit
       --version            show the version and exit
 
-Without -f (or with -f auto) the first 64 KiB of each input tell its set:
+Without -f (or with -f auto) the start of each input tells its set:
 UTF-8, Johab (JOHAP92), 16-bit text (little-endian through UCS-2LE) and ASCII
 are converted; EUC-KR and CP949 are refused with the iconv command that
 converts them, as is text of no set that -f auto was asked to find.

@@ -1,10 +1,11 @@
 /* Which character set a text is in: JOHAP92, EUC-KR, CP949, UTF-8, UTF-16LE,
  * UTF-16BE, ASCII, or "unknown". Included by icv_host.h.
  *
- * The detector reads at most ICV_HOST_DETECT_LIMIT bytes. Given more than
- * that, it takes them for the start of a longer text, so that a character
- * cut at the end of what it read is no fault: a caller that holds only the
- * start of a file passes one byte more than the limit. */
+ * The detector reads up to ICV_HOST_DETECT_WINDOW bytes past the first byte
+ * that is not ASCII text, and at most ICV_HOST_DETECT_LIMIT bytes. Given more
+ * than it reads, it takes them for the start of a longer text, so that a
+ * character cut at the end of what it read is no fault: a caller that holds
+ * only the start of a file passes one byte more than the limit. */
 #ifndef JOHAP92CONV_ICV_DETECT_H
 #define JOHAP92CONV_ICV_DETECT_H
 
@@ -21,6 +22,7 @@ extern "C" {
 #endif
 
 #define ICV_HOST_DETECT_LIMIT 65536
+#define ICV_HOST_DETECT_WINDOW 1024
 
 /* `set` is the set's name as the modules know it, or "unknown";
  * `confidence` 0 to 100; `reason` a sentence for people (cut to fit, ending

@@ -13,41 +13,60 @@ struct decoded {
     bool extension = false;
 };
 
+// Without branches: the bytes of text are not predictable.
 bool is_ascii_letter(unsigned b) {
-    return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+    return ((b | 0x20) - 'a') < 26;
 }
 
-char_kind kind_of_code_value(uint32_t u) {
-    const char_kind kind = kind_of_character(u);
-    if (kind == char_kind::other_syllable && is_ksx1001_syllable(u))
-        return char_kind::common_syllable;
-    return kind;
-}
+// What the loop counts at every two-byte character, kept apart from the
+// tally so that the counters stay in registers.
+struct wide_counts {
+    size_t common = 0, other = 0, wide = 0, letter_like = 0, word_like = 0;
+
+    void add_to(text_tally &t) const {
+        t.by_kind[static_cast<size_t>(char_kind::common_syllable)] += common;
+        t.by_kind[static_cast<size_t>(char_kind::other_syllable)] += other;
+        t.wide += wide;
+        t.letter_like += letter_like;
+        t.word_like += word_like;
+    }
+};
 
 // Counts a two-byte character at `at`: its kind, and whether it stands as
-// a Korean word does or as a letter of a Western word.
-void count_wide(text_tally &t, std::span<const unsigned char> bytes, size_t at, decoded d,
-                bool previous_wide) {
-    t.count(kind_of_code_value(d.value));
-    ++t.wide;
+// a Korean word does or as a letter of a Western word. Most are syllables,
+// counted without a branch on which of them.
+void count_wide(text_tally &t, wide_counts &c, std::span<const unsigned char> bytes, size_t at,
+                decoded d, bool previous_wide) {
+    const uint32_t syllable = d.value - 0xAC00;
+    if (syllable <= 0xD7A3 - 0xAC00) {
+        const size_t other = ~ksx1001::syllable_bits[syllable / 64] >> (syllable % 64) & 1;
+        c.other += other;
+        c.common += 1 - other;
+    } else {
+        t.count(kind_of_character(d.value));
+    }
+    ++c.wide;
     if (d.extension && t.extension++ == 0)
         t.first_extension = at;
     const size_t next = at + 2;
-    const bool letter_before = !previous_wide && at > 0 && is_ascii_letter(bytes[at - 1]);
-    const bool letter_after = next < bytes.size() && is_ascii_letter(bytes[next]);
-    const bool wide_after = next < bytes.size() && bytes[next] >= 0x80;
-    if (letter_before || letter_after)
-        ++t.letter_like;
-    else if (previous_wide || wide_after || bytes[at + 1] >= 0x80)
-        ++t.word_like;
+    const unsigned after = next < bytes.size() ? bytes[next] : ' ';
+    const bool letter =
+        (!previous_wide & (at > 0) && is_ascii_letter(bytes[at - 1])) | is_ascii_letter(after);
+    const bool word = previous_wide | (after >= 0x80) | (bytes[at + 1] >= 0x80);
+    c.letter_like += letter;
+    c.word_like += !letter & word;
 }
 
-void count_ascii(text_tally &t, unsigned b, size_t at) {
+// False at a control byte: binary data, where no reading goes on.
+bool count_ascii(text_tally &t, unsigned b, size_t at) {
     const char_kind kind = kind_of_ascii(b);
-    if (kind == char_kind::control && t.first_control == no_offset)
+    if (kind == char_kind::control) {
         t.first_control = at;
+        return false;
+    }
     t.ascii_letters += is_ascii_letter(b);
     t.count(kind);
+    return true;
 }
 
 // Both sets keep ASCII in single bytes and put every other character in a
@@ -56,11 +75,13 @@ template <typename Decode>
 text_tally tally_two_byte_text(std::span<const unsigned char> bytes, bool more_follows,
                                Decode decode) {
     text_tally t;
+    wide_counts c;
     bool previous_wide = false;
     for (size_t i = 0; i < bytes.size();) {
         const unsigned b = bytes[i];
         if (b < 0x80) {
-            count_ascii(t, b, i);
+            if (!count_ascii(t, b, i))
+                break;
             previous_wide = false;
             ++i;
             continue;
@@ -75,10 +96,11 @@ text_tally tally_two_byte_text(std::span<const unsigned char> bytes, bool more_f
             t.refuse(i);
             break;
         }
-        count_wide(t, bytes, i, d, previous_wide);
+        count_wide(t, c, bytes, i, d, previous_wide);
         previous_wide = true;
         i += 2;
     }
+    c.add_to(t);
     return t;
 }
 
@@ -124,6 +146,28 @@ decoded uhc_code(unsigned lead, unsigned trail) {
 bool is_ksx1001_syllable(uint32_t u) {
     const uint32_t i = u - 0xAC00;
     return (ksx1001::syllable_bits[i / 64] >> (i % 64) & 1) != 0;
+}
+
+char_kind kind_of_korean_character(uint32_t u) {
+    if (u >= 0xAC00 && u <= 0xD7A3)
+        return is_ksx1001_syllable(u) ? char_kind::common_syllable : char_kind::other_syllable;
+    return kind_of_character(u);
+}
+
+size_t first_uhc_extension(std::span<const unsigned char> bytes) {
+    for (size_t i = 0; i + 1 < bytes.size();) {
+        if (bytes[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const decoded d = uhc_code(bytes[i], bytes[i + 1]);
+        if (d.value == 0)
+            return no_offset;
+        if (d.extension)
+            return i;
+        i += 2;
+    }
+    return no_offset;
 }
 
 text_tally read_as_johab(std::span<const unsigned char> bytes, bool more_follows) {

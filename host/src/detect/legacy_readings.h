@@ -13,7 +13,14 @@ namespace icv::detect {
 text_tally read_as_johab(std::span<const unsigned char> bytes, bool more_follows);
 text_tally read_as_uhc(std::span<const unsigned char> bytes, bool more_follows);
 
+// The offset of the first CP949 extension code in `bytes` read as CP949,
+// no_offset when there is none before their end or an illegal code: what
+// makes text whose start stays in KS X 1001 CP949 after all.
+size_t first_uhc_extension(std::span<const unsigned char> bytes);
+
 // Whether KS X 1001 holds the syllable u (U+AC00..U+D7A3).
 bool is_ksx1001_syllable(uint32_t u);
+// The kind of a character, the 2350 syllables told apart.
+char_kind kind_of_korean_character(uint32_t u);
 
 }  // namespace icv::detect

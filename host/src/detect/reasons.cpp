@@ -13,13 +13,14 @@ std::string counted(size_t n, std::string_view one, std::string_view many) {
 std::string contents(const text_tally &t) {
     std::string s = counted(t.syllables(), "syllable", "syllables");
     if (t.syllables() != 0)
-        s += ", " + std::to_string(t.common) + (t.syllables() == 1 ? " of it" : " of them") +
+        s += ", " + std::to_string(t.common()) + (t.syllables() == 1 ? " of it" : " of them") +
              " among the 2350 of KS X 1001";
-    const std::pair<size_t, const char *> extras[] = {{t.hanja, " Hanja"},
-                                                      {t.symbols, " symbols"},
-                                                      {t.jamo, " lone Hangul letters"},
-                                                      {t.user_defined, " user-defined characters"},
-                                                      {t.others, " other characters"}};
+    const std::pair<size_t, const char *> extras[] = {
+        {t.of(char_kind::hanja), " Hanja"},
+        {t.of(char_kind::symbol), " symbols"},
+        {t.of(char_kind::jamo), " lone Hangul letters"},
+        {t.of(char_kind::user_defined), " user-defined characters"},
+        {t.of(char_kind::other), " other characters"}};
     for (const auto &[n, what] : extras)
         if (n != 0)
             s += ", " + std::to_string(n) + what;
@@ -75,7 +76,7 @@ std::string utf16_reason(const text_tally &chosen, const text_tally &other, bool
     const char *order = little_endian ? "little-endian" : "big-endian";
     const char *reverse = little_endian ? "big-endian" : "little-endian";
     std::string s = std::string("16-bit units without a byte-order mark, read ") + order + ": " +
-                    counted(chosen.ascii, "ASCII character", "ASCII characters") + ", " +
+                    counted(chosen.ascii(), "ASCII character", "ASCII characters") + ", " +
                     contents(chosen);
     if (!other.valid || other.first_control != no_offset)
         return s + "; read " + reverse + " they would hold illegal units or controls";

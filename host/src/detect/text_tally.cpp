@@ -1,40 +1,6 @@
 #include "host/src/detect/text_tally.h"
 
-#include <utility>
-
 namespace icv::detect {
-namespace {
-
-// How often each kind comes in prose, roughly, as ln(share / characters of
-// the kind): nearly all syllables are among the 2350; Hanja, symbols and lone
-// letters are rare. The weights only need to be of the right size for one
-// reading of the same bytes to beat another.
-struct kind_weight {
-    char_kind kind;
-    double log_share;
-};
-
-constexpr kind_weight weights[] = {
-    {char_kind::ascii_text, -5.298},       // 0.3 of prose, 60 characters
-    {char_kind::control, -20.723},         // 1e-09 of prose, 1 characters
-    {char_kind::common_syllable, -8.273},  // 0.6 of prose, 2350 characters
-    {char_kind::other_syllable, -13.690},  // 0.01 of prose, 8822 characters
-    {char_kind::jamo, -10.146},            // 0.002 of prose, 51 characters
-    {char_kind::hanja, -13.100},           // 0.01 of prose, 4888 characters
-    {char_kind::symbol, -10.806},          // 0.02 of prose, 986 characters
-    {char_kind::user_defined, -16.749},    // 1e-05 of prose, 188 characters
-    {char_kind::other, -16.811},           // 0.001 of prose, 20000 characters
-};
-
-}  // namespace
-
-char_kind kind_of_ascii(unsigned byte) {
-    const bool text =
-        byte >= 0x20 ? byte != 0x7F
-                     : byte == '\t' || byte == '\n' || byte == '\r' || byte == '\f' || byte == '\v';
-    return text ? char_kind::ascii_text : char_kind::control;
-}
-
 namespace {
 
 struct kind_range {
@@ -56,46 +22,42 @@ constexpr kind_range kind_ranges[] = {
     {0xFFF0, 0xFFFF, char_kind::control},
 };
 
+constexpr char_kind kind_by_ranges(uint32_t u) {
+    for (const kind_range &r : kind_ranges)
+        if (u >= r.first && u <= r.last)
+            return r.kind;
+    return char_kind::other;
+}
+
+// The kind of each block of 256 characters that holds one kind only, and
+// `mixed` for the few that the ranges split, so that most characters take
+// one lookup.
+constexpr uint8_t mixed = 0xFF;
+constexpr std::array<uint8_t, 256> kind_of_block = [] {
+    std::array<uint8_t, 256> t{};
+    for (uint32_t block = 0; block < 256; ++block) {
+        const char_kind first = kind_by_ranges(block << 8);
+        bool same = block != 0;  // ASCII needs its own test
+        for (uint32_t u = block << 8; u < (block + 1) << 8 && same; ++u)
+            same = kind_by_ranges(u) == first;
+        t[block] = same ? static_cast<uint8_t>(first) : mixed;
+    }
+    return t;
+}();
+
 }  // namespace
 
 char_kind kind_of_character(uint32_t u) {
     if (u < 0x80)
         return kind_of_ascii(u);
-    for (const kind_range &r : kind_ranges)
-        if (u >= r.first && u <= r.last)
-            return r.kind;  // a syllable's caller tells the 2350 apart
-    return char_kind::other;
-}
-
-double log_weight(char_kind kind) {
-    for (const kind_weight &w : weights)
-        if (w.kind == kind)
-            return w.log_share;
-    return weights[1].log_share;
-}
-
-void text_tally::count(char_kind kind) {
-    // Where each kind is counted; controls only weigh.
-    static constexpr std::pair<char_kind, size_t text_tally::*> counters[] = {
-        {char_kind::ascii_text, &text_tally::ascii},
-        {char_kind::common_syllable, &text_tally::common},
-        {char_kind::other_syllable, &text_tally::other_syllables},
-        {char_kind::jamo, &text_tally::jamo},
-        {char_kind::hanja, &text_tally::hanja},
-        {char_kind::symbol, &text_tally::symbols},
-        {char_kind::user_defined, &text_tally::user_defined},
-        {char_kind::other, &text_tally::others},
-    };
-    log_likelihood += log_weight(kind);
-    for (const auto &[k, counter] : counters)
-        if (k == kind)
-            ++(this->*counter);
+    const uint8_t block = kind_of_block[(u >> 8) & 0xFF];
+    return block != mixed && u <= 0xFFFF ? static_cast<char_kind>(block) : kind_by_ranges(u);
 }
 
 bool looks_korean(const text_tally &t) {
-    if (!t.valid || t.first_control != no_offset || t.common == 0)
+    if (!t.valid || t.first_control != no_offset || t.common() == 0)
         return false;
-    const size_t korean = t.syllables() + t.hanja + t.jamo;
+    const size_t korean = t.syllables() + t.of(char_kind::hanja) + t.of(char_kind::jamo);
     return 2 * korean >= t.wide && t.word_like > 0 && t.word_like >= 2 * t.letter_like;
 }
 

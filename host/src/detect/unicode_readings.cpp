@@ -42,15 +42,19 @@ utf8_tally read_as_utf8(std::span<const unsigned char> bytes, bool more_follows)
     utf8_tally t;
     for (size_t i = 0; i < bytes.size();) {
         if (bytes[i] < 0x80) {
-            if (kind_of_ascii(bytes[i]) == char_kind::control && t.first_control == no_offset)
-                t.first_control = i;
+            if (kind_of_ascii(bytes[i]) == char_kind::control) {
+                t.first_control = i;  // binary data: no text to read on
+                break;
+            }
             ++i;
             continue;
         }
         bool cut = false;
         const size_t length = utf8_sequence(bytes, i, cut);
-        if (cut && more_follows)
+        if (cut && more_follows) {
+            t.cut = true;
             break;
+        }
         if (length == 0 || cut) {
             t.valid = false;
             t.first_illegal = i;
@@ -87,11 +91,11 @@ text_tally read_as_utf16(std::span<const unsigned char> bytes, bool more_follows
             i += 2;
             continue;
         }
-        char_kind kind = kind_of_character(u);
-        if (kind == char_kind::other_syllable && is_ksx1001_syllable(u))
-            kind = char_kind::common_syllable;
-        if (kind == char_kind::control && t.first_control == no_offset)
-            t.first_control = i;
+        const char_kind kind = kind_of_korean_character(u);
+        if (kind == char_kind::control) {
+            t.first_control = i;  // no text: the rest need not be read
+            return t;
+        }
         t.wide += u >= 0x80;
         t.count(kind);
     }
@@ -101,12 +105,12 @@ text_tally read_as_utf16(std::span<const unsigned char> bytes, bool more_follows
 }
 
 bool looks_like_utf16_text(const text_tally &t) {
-    const size_t units = t.ascii + t.wide;
+    const size_t units = t.ascii() + t.wide;
     if (!t.valid || t.first_control != no_offset || units == 0)
         return false;
-    const size_t rare = t.others + t.user_defined;
+    const size_t rare = t.of(char_kind::other) + t.of(char_kind::user_defined);
     // Not Hanja: pairs of ASCII letters read as one unit are Hanja too.
-    const size_t carrying = t.ascii + t.syllables();
+    const size_t carrying = t.ascii() + t.syllables();
     return 10 * rare <= units && 2 * carrying >= units;
 }
 

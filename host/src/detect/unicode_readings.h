@@ -15,6 +15,7 @@ struct utf8_tally {
     size_t multibyte = 0;  // characters of more than one byte
     size_t syllables = 0;  // Hangul syllables among them
     size_t longest = 1;    // bytes of the longest character
+    bool cut = false;      // the bytes end inside a sequence valid so far
 };
 
 // `more_follows` as for the legacy readings: a sequence cut by the end of
