@@ -8,7 +8,7 @@
 // characters take a page lookup each, in a loop after their block.
 // Compiled for AVX-512 (F, BW, VL, VBMI, VBMI2) with BMI2 and only run where
 // the processor has them.
-#include <immintrin.h>
+#include "fastpath/simd/avx512.h"
 
 #include <array>
 #include <bit>
@@ -18,6 +18,8 @@
 
 namespace icv::fastpath::johap92_ucs2le {
 namespace {
+
+namespace simd = simd::avx512;
 
 constexpr size_t bytes = avx512_block_bytes;
 
@@ -65,26 +67,21 @@ constexpr syllable_tables make_syllable_tables() {
 
 constexpr syllable_tables tables = make_syllable_tables();
 
-__m512i load(const void *p) {
-    return _mm512_loadu_si512(p);
-}
-
-__m256i load_half(const unsigned char *p) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-}
+using simd::load;
+using simd::load_half;
 
 // Each lane's unit: the syllable where the lane's code is one (marked in
 // `syllable`), else the code's high byte, the character itself where it is
 // ASCII.
-__m512i decode(__m512i code, __mmask32 &syllable) {
-    const __m512i initial = _mm512_permutex2var_epi16(
-        load(tables.initial), _mm512_srli_epi16(code, 10), load(tables.initial + 32));
-    const __m512i vowel = _mm512_permutexvar_epi16(_mm512_srli_epi16(code, 5), load(tables.vowel));
-    const __m512i final = _mm512_permutexvar_epi16(code, load(tables.final));
+simd::reg decode(simd::reg code, simd::mask32 &syllable) {
+    const simd::reg initial = simd::permute16(load(tables.initial), simd::shift_right16<10>(code),
+                                              load(tables.initial + 32));
+    const simd::reg vowel = simd::permute16(simd::shift_right16<5>(code), load(tables.vowel));
+    const simd::reg final = simd::permute16(code, load(tables.final));
     // 0x10: bit 15 in the first and in neither of the others.
-    syllable = _mm512_movepi16_mask(_mm512_ternarylogic_epi32(initial, vowel, final, 0x10));
-    return _mm512_mask_add_epi16(_mm512_srli_epi16(code, 8), syllable,
-                                 _mm512_add_epi16(initial, vowel), final);
+    syllable = simd::lane_mask16(simd::ternary<0x10>(initial, vowel, final));
+    return simd::add16_where(simd::shift_right16<8>(code), syllable, simd::add16(initial, vowel),
+                             final);
 }
 
 // The units of a block's other two-byte characters (symbols, Hanja, the
@@ -96,34 +93,30 @@ __m512i decode(__m512i code, __mmask32 &syllable) {
 // where a few percent are such characters.
 constexpr unsigned lookups = 3;
 
-[[gnu::always_inline]] inline bool look_up_others(__m512i lead_bytes, __m512i trail_bytes,
-                                                  uint64_t others, __m512i &first,
-                                                  __m512i &second) {
+[[gnu::always_inline]] inline bool look_up_others(simd::reg lead_bytes, simd::reg trail_bytes,
+                                                  uint64_t others, simd::reg &first,
+                                                  simd::reg &second) {
     const unsigned count = static_cast<unsigned>(std::popcount(others));
     if (count > lookups)
         return false;
     // Their codes, lead byte high, in the words of one 64-bit value; past
     // the last, code 0x8000's entry (always cached), unused.
-    const __m512i codes = _mm512_unpacklo_epi8(_mm512_maskz_compress_epi8(others, trail_bytes),
-                                               _mm512_maskz_compress_epi8(others, lead_bytes));
-    const uint64_t entries = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm512_mask_extracti32x4_epi32(
-                                 _mm_setzero_si128(), 0xF, codes, 0))) &
-                             0x7FFF7FFF7FFF7FFF;
+    const simd::reg codes = simd::interleave_low8(simd::compress8(others, trail_bytes),
+                                                  simd::compress8(others, lead_bytes));
+    const uint64_t entries = simd::first_word(codes) & 0x7FFF7FFF7FFF7FFF;
     uint64_t units = 0;
     for (unsigned j = 0; j < lookups; ++j)
         units |= uint64_t{(&johap92::code_pages[0][0])[entries >> (16 * j) & 0xFFFF]} << (16 * j);
-    const __m128i found = _mm_cvtsi64_si128(static_cast<long long>(units));
-    const auto active = static_cast<__mmask8>(_bzhi_u32(0x7, count));
-    if (_mm_mask_cmpeq_epi16_mask(active, found, _mm_setzero_si128()) != 0)
+    const simd::quarter found = simd::quarter_of(units);
+    const auto active = static_cast<simd::mask8>(simd::low_bits(0x7, count));
+    if (simd::zero16_where(active, found) != 0)
         return false;
     const unsigned in_first = static_cast<unsigned>(std::popcount(static_cast<uint32_t>(others)));
     // Two shifts: all may be in the first half.
     const uint64_t rest = units >> (8 * in_first) >> (8 * in_first);
-    first = _mm512_mask_expand_epi16(first, static_cast<__mmask32>(others),
-                                     _mm512_zextsi128_si512(found));
-    second = _mm512_mask_expand_epi16(
-        second, static_cast<__mmask32>(others >> 32),
-        _mm512_zextsi128_si512(_mm_cvtsi64_si128(static_cast<long long>(rest))));
+    first = simd::expand16_where(first, static_cast<simd::mask32>(others), found);
+    second = simd::expand16_where(second, static_cast<simd::mask32>(others >> 32),
+                                  simd::quarter_of(rest));
     return true;
 }
 
@@ -133,14 +126,14 @@ constexpr unsigned lookups = 3;
 // still being decoded, and the loop that writes them does not wait for it;
 // the two-byte characters below that are no syllable (a jamo, or no
 // character at all) are found after the decoding, rarely.
-uint64_t table_lead_mask(__m512i x) {
-    return _mm512_cmpge_epu8_mask(x, _mm512_set1_epi8(static_cast<char>(0xD8)));
+uint64_t table_lead_mask(simd::reg x) {
+    return simd::at_least_u8(x, simd::splat8(0xD8));
 }
 
-uint64_t stop_mask(__m512i x, const stop_bytes &stops) {
-    return _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(stops.byte[0]))) |
-           _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(stops.byte[1]))) |
-           _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(stops.byte[2])));
+uint64_t stop_mask(simd::reg x, const stop_bytes &stops) {
+    return simd::equal8(x, simd::splat8(stops.byte[0])) |
+           simd::equal8(x, simd::splat8(stops.byte[1])) |
+           simd::equal8(x, simd::splat8(stops.byte[2]));
 }
 
 // After a block is stored from `to`: the units of its other two-byte
@@ -175,8 +168,8 @@ run_result convert(const run_request &r) {
     const unsigned char *const in = r.in;
     unsigned char *const out = r.out;
     const size_t inlen = r.inlen, outlen = r.outlen;
-    const __m512i first_codes = load(tables.first_codes);
-    const __m512i second_codes = load(tables.second_codes);
+    const simd::reg first_codes = load(tables.first_codes);
+    const simd::reg second_codes = load(tables.second_codes);
     // `trail` is 1 where a block's first byte is the trail of the character
     // that the block before ended with.
     size_t i = 0, o = 0;
@@ -188,14 +181,14 @@ run_result convert(const run_request &r) {
         if (outlen - o < 2 * bytes)
             return {i + trail, o, 0, run_stop::room};
         const unsigned char *p = in + i;
-        const __m512i x = load(p);
-        const uint64_t high = _mm512_movepi8_mask(x) & ~trail;
+        const simd::reg x = load(p);
+        const uint64_t high = simd::byte_mask(x) & ~trail;
         uint64_t stopped = 0;
         if constexpr (with_stops)
             stopped = stop_mask(x, stops) & ~trail;
         if ((high | stopped | trail) == 0) {
-            _mm512_storeu_si512(out + o, _mm512_cvtepu8_epi16(load_half(p)));
-            _mm512_storeu_si512(out + o + 64, _mm512_cvtepu8_epi16(load_half(p + 32)));
+            simd::store(out + o, simd::widen_u8(load_half(p)));
+            simd::store(out + o + 64, simd::widen_u8(load_half(p + 32)));
             i += bytes;
             o += 2 * bytes;
             continue;
@@ -205,9 +198,10 @@ run_result convert(const run_request &r) {
             // Every character two bytes, as in a stretch of Hangul or of
             // symbols: one code per lane, stored in place, the lanes that are
             // no syllable written over from the code pages.
-            __mmask32 syllables;
-            _mm512_storeu_si512(out + o, decode(_mm512_shldi_epi16(x, x, 8), syllables));
-            uint32_t others = static_cast<uint32_t>(_pext_u64(table_lead_mask(x) & leads, leads));
+            simd::mask32 syllables;
+            simd::store(out + o, decode(simd::funnel_left16<8>(x, x), syllables));
+            uint32_t others =
+                static_cast<uint32_t>(simd::extract(table_lead_mask(x) & leads, leads));
             if ((~syllables & ~others) != 0) [[unlikely]]
                 others = ~syllables;
             for (; others != 0; others &= others - 1) {
@@ -226,30 +220,31 @@ run_result convert(const run_request &r) {
         const uint64_t refused = stopped & starts;
         const int taken = refused == 0 ? static_cast<int>(bytes) : std::countr_zero(refused);
         const uint64_t keep = taken == 64 ? starts : starts & ((uint64_t{1} << taken) - 1);
-        const __m512i lead_bytes = _mm512_maskz_compress_epi8(keep, x);
-        const __m512i trail_bytes = _mm512_maskz_compress_epi8(keep, load(p + 1));
-        __mmask32 first_syllables, second_syllables;
-        __m512i first =
-            decode(_mm512_permutex2var_epi8(trail_bytes, first_codes, lead_bytes), first_syllables);
-        __m512i second = decode(_mm512_permutex2var_epi8(trail_bytes, second_codes, lead_bytes),
-                                second_syllables);
+        const simd::reg lead_bytes = simd::compress8(keep, x);
+        const simd::reg trail_bytes = simd::compress8(keep, load(p + 1));
+        simd::mask32 first_syllables, second_syllables;
+        simd::reg first =
+            decode(simd::permute8(trail_bytes, first_codes, lead_bytes), first_syllables);
+        simd::reg second =
+            decode(simd::permute8(trail_bytes, second_codes, lead_bytes), second_syllables);
         const uint64_t syllables = uint64_t{first_syllables} | uint64_t{second_syllables} << 32;
-        uint64_t at = table_lead_mask(x) & leads & keep, others = _pext_u64(at, keep);
-        if (const uint64_t odd = _mm512_movepi8_mask(lead_bytes) & ~syllables & ~others; odd != 0)
+        uint64_t at = table_lead_mask(x) & leads & keep, others = simd::extract(at, keep);
+        if (const uint64_t odd = simd::byte_mask(lead_bytes) & ~syllables & ~others; odd != 0)
             [[unlikely]] {
             // Written in order with the others, so that the first without a
             // unit stops the block.
             others |= odd;
-            at |= _pdep_u64(odd, keep);
+            at |= simd::deposit(odd, keep);
         }
         if constexpr (fixed_lookups)
             if (look_up_others(lead_bytes, trail_bytes, others, first, second))
                 others = 0;
-        _mm512_storeu_si512(out + o, first);
-        _mm512_storeu_si512(out + o + 64, second);
+        simd::store(out + o, first);
+        simd::store(out + o + 64, second);
         if (const int k = write_others(p, out + o, others, at); k >= 0)
-            return {i + static_cast<size_t>(std::countr_zero(_pdep_u64(uint64_t{1} << k, keep))),
-                    o + 2 * static_cast<size_t>(k), 0, run_stop::unit};
+            return {
+                i + static_cast<size_t>(std::countr_zero(simd::deposit(uint64_t{1} << k, keep))),
+                o + 2 * static_cast<size_t>(k), 0, run_stop::unit};
         o += 2 * static_cast<size_t>(std::popcount(keep));
         if (refused != 0)
             return {i + static_cast<size_t>(taken), o, 0, run_stop::unit};
