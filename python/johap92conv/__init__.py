@@ -22,16 +22,17 @@ makes the codec known to every new interpreter without an import.
 For what error handlers cannot say, `encode` and `decode` take the engine's
 own policies: hexadecimal strings for characters JOHAP92 lacks or for
 illegal input, their restoring, and the count of replaced characters.
+`detect` tells which Korean set (or Unicode form) bytes are in.
 """
 
 from __future__ import annotations
 
 import codecs
-from typing import Optional, Tuple, Union
+from typing import NamedTuple, Optional, Tuple, Union
 
 from johap92conv import _johap92conv
 
-__all__ = ["encode", "decode", "search_function", "CODEC_NAME"]
+__all__ = ["encode", "decode", "detect", "Detection", "search_function", "CODEC_NAME"]
 
 #: The codec's name, as ``codecs.lookup`` reports it.
 CODEC_NAME = "johap92"
@@ -182,6 +183,31 @@ def search_function(name: str) -> Optional[codecs.CodecInfo]:
     return _codec_info() if _normal(name) in _NAMES else None
 
 
-# Korean-set detection from host/ will be offered here as detect(data).
+class Detection(NamedTuple):
+    """What `detect` found."""
+
+    #: The set's name as the codecs know it: ``"JOHAP92"``, ``"EUC-KR"``,
+    #: ``"CP949"``, ``"UTF-8"``, ``"UTF-16LE"``, ``"UTF-16BE"``, ``"ASCII"``,
+    #: or ``"unknown"``.
+    set: str
+    #: 0 to 100.
+    confidence: int
+    #: Why, in a sentence for people.
+    reason: str
+    #: How many bytes were looked at (the start of longer data).
+    examined: int
+
+
+def detect(data: bytes) -> Detection:
+    """Which character set *data* (any bytes-like object) is in, by the
+    same detector as ``icvconv --detect``. Only the start of long data is
+    read; pass the start of a file and one byte more than it looks at if
+    the rest is not at hand.
+
+    >>> johap92conv.detect("한글".encode("johap92")).set
+    'JOHAP92'
+    """
+    return Detection(*_johap92conv.detect(data))
+
 
 codecs.register(search_function)

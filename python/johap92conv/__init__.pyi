@@ -1,7 +1,7 @@
 import codecs
-from typing import Literal, Optional, Tuple, Union, overload
+from typing import Literal, NamedTuple, Optional, Tuple, Union, overload
 
-__all__ = ["encode", "decode", "search_function", "CODEC_NAME"]
+__all__ = ["encode", "decode", "detect", "Detection", "search_function", "CODEC_NAME"]
 
 CODEC_NAME: str
 
@@ -47,6 +47,14 @@ def decode(
     count: Literal[True],
 ) -> Tuple[str, int]: ...
 def search_function(name: str) -> Optional[codecs.CodecInfo]: ...
+
+class Detection(NamedTuple):
+    set: str
+    confidence: int
+    reason: str
+    examined: int
+
+def detect(data: _Bytes) -> Detection: ...
 
 class Codec(codecs.Codec):
     def encode(self, input: str, errors: str = ...) -> Tuple[bytes, int]: ...

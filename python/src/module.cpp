@@ -4,6 +4,7 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include "johap92conv/icv_detect.h"
 #include "python/src/conversion.h"
 #include "python/src/decoder.h"
 #include "python/src/encoder.h"
@@ -176,6 +177,22 @@ PyObject *py_decode_policies(PyObject *module, PyObject *const *args, Py_ssize_t
     return decode_common(module, args[0], request, true, &replaced);
 }
 
+// (set, confidence, reason, examined) of a bytes-like object.
+PyObject *py_detect(PyObject *, PyObject *const *args, Py_ssize_t n) {
+    if (!argument_count("detect", n, 1, 1))
+        return nullptr;
+    const byte_view view(args[0]);
+    if (!view.ok())
+        return nullptr;
+    const decode_input in = view.input();
+    icv_host_detection d{};
+    if (icv_host_detect(reinterpret_cast<const char *>(in.data), static_cast<size_t>(in.length),
+                        &d) != 0)
+        return PyErr_NoMemory();
+    return Py_BuildValue("(sisn)", d.set, d.confidence, d.reason,
+                         static_cast<Py_ssize_t>(d.examined));
+}
+
 // A METH_FASTCALL function as the method table holds it.
 template <auto F>
 PyCFunction fast() {
@@ -195,6 +212,8 @@ PyMethodDef methods[] = {
      "encode_policies(text, errors, unmappable, illegal, restore_hex) -> (bytes, replaced)"},
     {"decode_policies", fast<py_decode_policies>(), METH_FASTCALL,
      "decode_policies(data, errors, illegal, restore_hex) -> (str, replaced)"},
+    {"detect", fast<py_detect>(), METH_FASTCALL,
+     "detect(data) -> (set, confidence, reason, examined)\n\nThe host library's detector."},
     {nullptr, nullptr, 0, nullptr},
 };
 
