@@ -57,5 +57,32 @@ expect "icvconv --unmappable " translit
 expect "icvconv --restore-hex " non-id
 # Codeset names come from the module folder named on the line.
 refuse "icvconv --module-dir /nonexistent -f " UCS-2LE
+# Only set names: not the words of the plug-in's line.
+refuse "icvconv -f " transliteration
+refuse "icvconv -t " plug-in:
+
+# A module folder anyone could fill: a file name that is shell syntax is
+# neither run nor offered, and the real sets beside it still are.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir "$scratch/modules" "$scratch/cwd"
+: >"$scratch/modules/x\$(touch\${IFS}PWNED)%JOHAP92.so"
+: >"$scratch/modules/JOHAP92%y\`touch\${IFS}PWNED\`.so"
+cp "$(icvconv -l | sed -n 's/^UCS-2LE -> JOHAP92\t//p')" "$scratch/modules/"
+cd "$scratch/cwd" || exit 1
+hostile="icvconv --module-dir $scratch/modules"
+for line in "$hostile -f " "$hostile -f x" "$hostile -t " "$hostile -t y"; do
+    got=$(complete_line "$line" | tr '\n' ' ')
+    if [[ $got == *touch* ]]; then
+        echo "FAIL: completing \"$line\" offers a file name that is shell syntax: [$got]" >&2
+        failures=$((failures + 1))
+    fi
+done
+expect "$hostile -f " UCS-2LE
+expect "$hostile -t " JOHAP92//IGNORE
+if [[ -e PWNED ]]; then
+    echo "FAIL: completing ran a command named in a module file name" >&2
+    failures=$((failures + 1))
+fi
 ((failures == 0)) && echo "all completions as expected"
 exit $((failures != 0))
