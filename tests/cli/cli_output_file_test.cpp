@@ -147,6 +147,31 @@ TEST(OutputFile, StaysCleanWhenStandardErrorIsClosedAtStart) {
     }
 }
 
+// Started with standard output closed, the converted text has nowhere to
+// go: that is said, not written into /dev/null.
+TEST(OutputFile, AClosedStandardOutputIsAnErrorWhenItIsTheOutput) {
+    scratch_dir dir;
+    const std::string in = dir.file("in.u", u("lost?"));
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{in}, "standard output is closed"},
+        {{"-o", "/dev/stdout", in}, "/dev/stdout: Bad file descriptor"},
+        {{"-o", "/dev/fd/1", in}, "/dev/fd/1: Bad file descriptor"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const program_result r = icvconv_by_shell("1>&-", c.args);
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    // Standard input closed is an empty input, as before.
+    const program_result empty = icvconv_by_shell("0<&-", {"-f", "UCS-2LE", "-t", "JOHAP92"});
+    EXPECT_EQ(empty.exit_code, 0) << empty.err;
+    EXPECT_EQ(empty.out, "");
+}
+
 // Killed at any moment, not even by SIGKILL, icvconv leaves a file behind:
 // the output is written into a file without a name until it replaces the
 // target.

@@ -36,11 +36,13 @@ int usage_error(const std::string &message) {
 }
 
 // A descriptor 0, 1 or 2 closed by whoever started us would be taken by the
-// next file opened, and the report or the output would land in it.
+// next file opened, and the report or the output would land in it. Standard
+// output is held by /dev/null opened for reading only, so that it still
+// refuses to be written to and the converted text is not lost unsaid.
 void open_missing_standard_descriptors() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
         if (fcntl(fd, F_GETFD) < 0 && errno == EBADF &&
-            open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) != fd)
+            open("/dev/null", fd == STDERR_FILENO ? O_WRONLY : O_RDONLY) != fd)
             std::_Exit(exit_failure);
 }
 

@@ -84,7 +84,9 @@ int descriptor_named(const std::string &path) {
 // An open descriptor that can take output.
 bool is_open_for_output(int fd) {
     struct stat st {};
-    return fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+    const int flags = fcntl(fd, F_GETFL);
+    return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY && fstat(fd, &st) == 0 &&
+           !S_ISDIR(st.st_mode);
 }
 
 // The kernel's rule for links in shared folders such as /tmp: a link in a
@@ -214,7 +216,11 @@ void take_owner_and_mode(int fd, const struct stat &old) {
 
 }  // namespace
 
-output_sink output_sink::standard_output() {
+std::optional<output_sink> output_sink::standard_output(std::string &error) {
+    if (!is_open_for_output(STDOUT_FILENO)) {
+        error = "standard output is closed: the converted text would be lost (give -o FILE)";
+        return std::nullopt;
+    }
     return output_sink(STDOUT_FILENO, "standard output", false);
 }
 

@@ -14,7 +14,8 @@ namespace icvconv {
 
 class output_sink {
   public:
-    static output_sink standard_output();
+    // Standard output; an error message when it is closed.
+    static std::optional<output_sink> standard_output(std::string &error);
     // Prepares writing to `path`; an error message when that is impossible.
     static std::optional<output_sink> replacing(const std::string &path, std::string &error);
 

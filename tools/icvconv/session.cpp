@@ -155,10 +155,9 @@ std::unique_ptr<progress_bar> progress_for(const settings &s, const input_source
 }
 
 std::optional<output_sink> open_output(const settings &s) {
-    if (!s.output_file)
-        return output_sink::standard_output();
     std::string error;
-    auto sink = output_sink::replacing(*s.output_file, error);
+    auto sink = s.output_file ? output_sink::replacing(*s.output_file, error)
+                              : output_sink::standard_output(error);
     if (!sink)
         print_message(error);
     return sink;
