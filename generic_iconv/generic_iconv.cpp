@@ -15,16 +15,19 @@
 #include "generic_iconv/module_interface.h"
 #include "generic_iconv/replacement_texts.h"
 #include "generic_iconv/run_converter.h"
+#include "generic_iconv/translit_room.h"
 
 namespace icv {
 namespace {
 
 constexpr size_t ucs4_room = 8;           // UCS-4 values one character may map to
 constexpr size_t output_list_room = 128;  // target incs one character may produce
-constexpr size_t translit_room = 8;       // values a plug-in result may hold
+constexpr size_t translit_values = 8;     // values a plug-in result may hold
 // Values past the room, filled with a guard the plug-in must leave alone.
 constexpr size_t translit_guard = 4;
 constexpr uint32_t translit_guard_value = 0xDEADBEEFu;
+// A stack room of 4 KiB: answers of up to 1024 values stay inside it.
+constexpr size_t translit_stack_room_values = 1024;
 constexpr size_t incs_per_shown_byte = 6;
 constexpr size_t max_shown_bytes = output_list_room / incs_per_shown_byte;
 constexpr size_t restorable_length = 6;  // prefix of 4, then two digits
@@ -203,20 +206,35 @@ bool handle_illegal(generic_iconv_state *st, character &c) {
 
 // ---- Non-identical characters ----
 
+// Where the plug-in writes its answer. A conversion that loaded the plug-in
+// itself gets a mapping of its own, fenced after (translit_room.h), made at
+// the first character the plug-in is asked for so that opening stays cheap,
+// and freed at close. A caller that brought its own plug-in function, or a
+// system out of mappings, gives it a stack room far larger than any answer
+// may be, with the same guard after the 8 values.
+template <typename F>
+bool with_translit_room(generic_iconv_state *st, F answer) {
+    if (st->translit_room == nullptr && st->translit_lib != nullptr)
+        st->translit_room = make_translit_room();
+    if (st->translit_room != nullptr)
+        return answer(st->translit_room);
+    uint32_t stack_room[translit_stack_room_values];
+    return answer(stack_room);
+}
+
 // The plug-in's result is outside input: a length beyond the 8 values, not
-// a whole number of values, or values written past the room (the guard
+// a whole number of values, or values written past them (the guard
 // changed) count as a failed transliteration.
-bool transliterate(generic_iconv_state *st, character &c) {
-    uint32_t result[translit_room + translit_guard];
-    std::fill(result + translit_room, result + translit_room + translit_guard,
-              translit_guard_value);
+bool take_transliteration(generic_iconv_state *st, character &c, uint32_t *result) {
+    uint32_t *const guard = result + translit_values;
+    std::fill(guard, guard + translit_guard, translit_guard_value);
     size_t result_len = failed;  // a plug-in that reports success must set it
     const int done = st->transliterate(result, &result_len, c.ucs4, c.ucs4_len);
-    const bool guard_kept = std::all_of(result + translit_room, std::end(result),
+    const bool guard_kept = std::all_of(guard, guard + translit_guard,
                                         [](uint32_t v) { return v == translit_guard_value; });
     if (done == 0 || !guard_kept)
         return false;
-    if (result_len > translit_room * sizeof(uint32_t) || result_len % sizeof(uint32_t) != 0)
+    if (result_len > translit_values * sizeof(uint32_t) || result_len % sizeof(uint32_t) != 0)
         return false;
     size_t remaining = result_len;
     size_t slot = 0;
@@ -231,6 +249,11 @@ bool transliterate(generic_iconv_state *st, character &c) {
     }
     c.out_len = slot * sizeof(uint32_t);
     return true;
+}
+
+bool transliterate(generic_iconv_state *st, character &c) {
+    return with_translit_room(
+        st, [&](uint32_t *result) { return take_transliteration(st, c, result); });
 }
 
 void copy_non_id_chars(generic_iconv_state *st, character &c) {
@@ -662,6 +685,8 @@ extern "C" void _generic_iconv_close(generic_iconv_state *st) {
         std::free(st->to_enc_udata);
         st->to_enc_udata = nullptr;
     }
+    free_translit_room(st->translit_room);
+    st->translit_room = nullptr;
     if (st->translit_lib)
         dlclose(st->translit_lib);
 }

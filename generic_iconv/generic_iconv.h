@@ -75,7 +75,9 @@ typedef struct encoding_desc {
     int (*ucs4_to_inc)(uint32_t *incs, const uint32_t *ucs4, size_t ucs4_len);
 } encoding_desc;
 
-/* Everything one open conversion remembers. Seventeen fields. */
+/* Everything one open conversion remembers. Eighteen fields; the last is
+ * the plug-in's room for its answer, mapped when a plug-in the engine loaded
+ * is first asked, and freed at close. */
 struct generic_iconv_state {
     int status;
     uint32_t flags;
@@ -94,6 +96,7 @@ struct generic_iconv_state {
     uint64_t pending_count;
     unsigned char char_bytes[24];
     uint64_t char_bytes_len;
+    uint32_t *translit_room;
 };
 
 ICV_EXPORT int _generic_iconv_open(generic_iconv_state *st);

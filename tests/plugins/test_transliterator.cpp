@@ -35,6 +35,19 @@ constexpr behavior behaviors[] = {
     {0x00EB, 1, 12, {'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a'}, 4},
 };
 
+// Answers far past the room: that many values of "a" written, and a length.
+struct flood {
+    uint32_t character;
+    size_t value_count;
+    size_t reported_length;
+};
+constexpr flood floods[] = {
+    {0x00EC, 13, 4},     // ì: past the guard the engine checks, a length within
+    {0x00ED, 24, 96},    // í
+    {0x00EE, 32, 128},   // î
+    {0x00EF, 200, 800},  // ï
+};
+
 constinit std::atomic<size_t> calls{0};
 
 }  // namespace
@@ -47,6 +60,14 @@ extern "C" __attribute__((visibility("default"))) int transliterate(uint32_t *re
     // A UCS-2 character reaches the plug-in as exactly one value.
     if (ucs4_len != sizeof(uint32_t))
         return 0;
+    for (const flood &f : floods) {
+        if (f.character != ucs4[0])
+            continue;
+        for (size_t i = 0; i < f.value_count; ++i)
+            result[i] = 'a';
+        *result_len = f.reported_length;
+        return 1;
+    }
     for (const behavior &b : behaviors) {
         if (b.character != ucs4[0])
             continue;

@@ -59,6 +59,10 @@ TEST_F(TestPlugin, EachAnswerOfThePluginGivesItsOutputAndTheCharacterStaysCounte
         {"success without a length", 0x00E4, "?"},
         {"nine values written", 0x00EA, "?"},
         {"twelve values written", 0x00EB, "?"},
+        {"13 values written, a length of one", 0x00EC, "?"},
+        {"24 values", 0x00ED, "?"},
+        {"32 values", 0x00EE, "?"},
+        {"200 values", 0x00EF, "?"},
     };
     open(ICV_NON_ID_TRANSLITERATE);
     for (const answer &a : answers) {
