@@ -125,6 +125,13 @@ def test_open_and_textiowrapper(tmp_path, sample_text, sample_bytes):
     assert wrapper.read() == sample_text
 
 
+def test_file_cut_inside_its_last_character():
+    with pytest.raises(UnicodeDecodeError) as e:
+        io.TextIOWrapper(io.BytesIO(b"ab\x88"), "johap92").read()
+    assert (e.value.start, e.value.end) == (2, 3)
+    assert io.TextIOWrapper(io.BytesIO(b"ab\x88"), "johap92", errors="replace").read() == "ab\ufffd"
+
+
 def test_large_file_in_bounded_reads(tmp_path, sample_text, sample_bytes):
     path = tmp_path / "big.johap92"
     copies = 3000  # about 1 MB
