@@ -313,6 +313,9 @@ PyObject *encode_text(conversion_cache &cache, PyObject *text, const conversion_
                       size_t *replaced) {
     if (replaced != nullptr)
         *replaced = 0;
+    // A str made by the old C API may not have its characters laid out yet.
+    if (PyUnicode_READY(text) < 0)
+        return nullptr;
     // ASCII is its own JOHAP92, character for character.
     if (PyUnicode_IS_ASCII(text) && !request.restore_hex)
         return PyBytes_FromStringAndSize(static_cast<const char *>(PyUnicode_DATA(text)),
