@@ -50,11 +50,13 @@ void count_wide(text_tally &t, wide_counts &c, std::span<const unsigned char> by
         t.first_extension = at;
     const size_t next = at + 2;
     const unsigned after = next < bytes.size() ? bytes[next] : ' ';
-    const bool letter =
-        (!previous_wide & (at > 0) && is_ascii_letter(bytes[at - 1])) | is_ascii_letter(after);
-    const bool word = previous_wide | (after >= 0x80) | (bytes[at + 1] >= 0x80);
+    // Counted as numbers, without a branch.
+    const unsigned letter_before = !previous_wide && at > 0 && is_ascii_letter(bytes[at - 1]);
+    const unsigned letter = letter_before | unsigned{is_ascii_letter(after)};
+    const unsigned word =
+        unsigned{previous_wide} | unsigned{after >= 0x80} | unsigned{bytes[at + 1] >= 0x80};
     c.letter_like += letter;
-    c.word_like += !letter & word;
+    c.word_like += (1 - letter) & word;
 }
 
 // False at a control byte: binary data, where no reading goes on.

@@ -30,17 +30,19 @@ constexpr char_kind kind_by_ranges(uint32_t u) {
 }
 
 // The kind of each block of 256 characters that holds one kind only, and
-// `mixed` for the few that the ranges split, so that most characters take
-// one lookup.
+// `mixed` for the few that a range starts or ends inside, so that most
+// characters take one lookup.
 constexpr uint8_t mixed = 0xFF;
+constexpr bool splits(uint32_t block, uint32_t edge) {
+    return edge > block << 8 && edge < (block + 1) << 8;
+}
 constexpr std::array<uint8_t, 256> kind_of_block = [] {
     std::array<uint8_t, 256> t{};
     for (uint32_t block = 0; block < 256; ++block) {
-        const char_kind first = kind_by_ranges(block << 8);
         bool same = block != 0;  // ASCII needs its own test
-        for (uint32_t u = block << 8; u < (block + 1) << 8 && same; ++u)
-            same = kind_by_ranges(u) == first;
-        t[block] = same ? static_cast<uint8_t>(first) : mixed;
+        for (const kind_range &r : kind_ranges)
+            same = same && !splits(block, r.first) && !splits(block, r.last + 1);
+        t[block] = same ? static_cast<uint8_t>(kind_by_ranges(block << 8)) : mixed;
     }
     return t;
 }();
