@@ -151,10 +151,21 @@ class StreamWriter(Codec, codecs.StreamWriter):
 
 
 class StreamReader(Codec, codecs.StreamReader):
-    """Reads JOHAP92 from a byte stream; a character cut between two reads waits."""
+    """Reads JOHAP92 from a byte stream; a character cut between two reads
+    waits, and one the end of the stream cuts is an error."""
 
     def decode(self, input: bytes, errors: str = "strict") -> Tuple[str, int]:
         return _johap92conv.decode(input, errors, False)
+
+    def read(self, size: int = -1, chars: int = -1, firstline: bool = False) -> str:
+        text = super().read(size, chars, firstline)
+        # Bytes still waiting once the stream has ended (all of it was read,
+        # or nothing more came) would otherwise be dropped without a word.
+        at_end = (size < 0 and chars < 0) or (not text and (size != 0 or chars > 0))
+        if self.bytebuffer and at_end:
+            data, self.bytebuffer = self.bytebuffer, b""
+            text += _johap92conv.decode(data, self.errors, True)[0]
+        return text
 
 
 def _codec_info() -> codecs.CodecInfo:

@@ -114,6 +114,16 @@ def test_stream_reader_and_writer(sample_text, sample_bytes):
     assert lines == sample_text.splitlines(keepends=True)
 
 
+def test_stream_cut_inside_its_last_character():
+    reader = codecs.getreader("johap92")
+    with pytest.raises(UnicodeDecodeError):
+        reader(io.BytesIO(b"ab\x88")).read()
+    assert reader(io.BytesIO(b"ab\x88"), "replace").read() == "ab\ufffd"
+    pieces = reader(io.BytesIO(b"ab\x88"), "replace")
+    assert [pieces.read(1) for _ in range(4)] == ["a", "b", "\ufffd", ""]
+    assert reader(io.BytesIO(b"ab\x88"), "replace").readlines() == ["ab\ufffd"]
+
+
 def test_open_and_textiowrapper(tmp_path, sample_text, sample_bytes):
     path = tmp_path / "sample.txt"
     with open(path, "w", encoding="johap92", newline="") as f:
