@@ -14,7 +14,8 @@ It is a complete codec: ``codecs.lookup("johap92")`` gives incremental and
 stream encoders and decoders, so ``open(path, encoding="johap92")``,
 ``io.TextIOWrapper``, ``codecs.iterdecode``, ``csv`` and pandas work on files
 of any size in bounded memory. Every error handler works, registered ones
-included; ``surrogateescape`` gives back any input byte for byte.
+included; with ``surrogateescape`` every byte that is no character comes
+back as itself when the text is encoded again.
 
 Where the package is installed (wheel or Debian package) a ``.pth`` file
 makes the codec known to every new interpreter without an import.
