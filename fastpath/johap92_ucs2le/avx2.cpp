@@ -1,105 +1,94 @@
 // The AVX2 kernel: blocks of 64 input bytes in two 256-bit registers, their
 // units in four, packed per 128 bits. Compiled for AVX2 and only run where
 // the processor has it.
-#include <immintrin.h>
+#include "fastpath/simd/avx2.h"
 
 #include "fastpath/johap92_ucs2le/vector_blocks.h"
 
 namespace icv::fastpath::johap92_ucs2le {
 namespace {
 
+namespace simd = simd::avx2;
+
 struct v256 {
-    using reg = __m256i;
+    using reg = simd::reg;
     static constexpr size_t bytes = 32;
 
-    static reg load(const void *p) {
-        return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-    }
-    static __m128i load_half(const unsigned char *p) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-    }
-    static void store(unsigned char *p, reg v) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), v);
-    }
-    static reg add(reg a, reg b) { return _mm256_add_epi16(a, b); }
-    static reg sub(reg a, reg b) { return _mm256_sub_epi16(a, b); }
-    static reg saturating_sub(reg a, reg b) { return _mm256_subs_epu16(a, b); }
-    static reg mul_low(reg a, reg b) { return _mm256_mullo_epi16(a, b); }
+    static reg load(const void *p) { return simd::load(p); }
+    static simd::half load_half(const unsigned char *p) { return simd::load_half(p); }
+    static void store(unsigned char *p, reg v) { simd::store(p, v); }
+    static reg add(reg a, reg b) { return simd::add16(a, b); }
+    static reg sub(reg a, reg b) { return simd::sub16(a, b); }
+    static reg saturating_sub(reg a, reg b) { return simd::sub_saturated_u16(a, b); }
+    static reg mul_low(reg a, reg b) { return simd::mul_low16(a, b); }
     template <int n>
     static reg shift_left(reg a) {
-        return _mm256_slli_epi16(a, n);
+        return simd::shift_left16<n>(a);
     }
     template <int n>
     static reg shift_right(reg a) {
-        return _mm256_srli_epi16(a, n);
+        return simd::shift_right16<n>(a);
     }
-    static reg bit_or(reg a, reg b) { return _mm256_or_si256(a, b); }
-    static reg bit_and(reg a, reg b) { return _mm256_and_si256(a, b); }
-    static reg and_not(reg a, reg b) { return _mm256_andnot_si256(a, b); }
-    static reg equal(reg a, reg b) { return _mm256_cmpeq_epi16(a, b); }
+    static reg bit_or(reg a, reg b) { return simd::bit_or(a, b); }
+    static reg bit_and(reg a, reg b) { return simd::bit_and(a, b); }
+    static reg and_not(reg a, reg b) { return simd::and_not(a, b); }
+    static reg equal(reg a, reg b) { return simd::equal16(a, b); }
 
     static reg constant(const repeated &r) { return load(r.bytes); }
-    static reg zero() { return _mm256_setzero_si256(); }
-    static reg equal_bytes(reg a, reg b) { return _mm256_cmpeq_epi8(a, b); }
-    static reg min_bytes(reg a, reg b) { return _mm256_min_epu8(a, b); }
+    static reg zero() { return simd::zero(); }
+    static reg equal_bytes(reg a, reg b) { return simd::equal8(a, b); }
+    static reg min_bytes(reg a, reg b) { return simd::min_u8(a, b); }
     // In each 16-bit lane, the sum of a's two bytes times the two bytes of
     // the lane of factors.
-    static reg multiply_add_bytes(reg a, reg factors) { return _mm256_maddubs_epi16(a, factors); }
+    static reg multiply_add_bytes(reg a, reg factors) { return simd::multiply_add_u8(a, factors); }
     // The bytes of a and b interleaved, from the first and the second half
     // of each 128 bits.
-    static reg widen_low(reg a, reg b) { return _mm256_unpacklo_epi8(a, b); }
-    static reg widen_high(reg a, reg b) { return _mm256_unpackhi_epi8(a, b); }
-    static reg select(reg mask, reg a, reg b) { return _mm256_blendv_epi8(b, a, mask); }
+    static reg widen_low(reg a, reg b) { return simd::interleave_low8(a, b); }
+    static reg widen_high(reg a, reg b) { return simd::interleave_high8(a, b); }
+    static reg select(reg mask, reg a, reg b) { return simd::blend8(b, a, mask); }
 
-    static reg add_bytes(reg a, reg b) { return _mm256_add_epi8(a, b); }
-    static reg sub_bytes(reg a, reg b) { return _mm256_sub_epi8(a, b); }
+    static reg add_bytes(reg a, reg b) { return simd::add8(a, b); }
+    static reg sub_bytes(reg a, reg b) { return simd::sub8(a, b); }
     // Each byte's value (a field, below 32) looked up in 32 entries: the
     // shuffles take its low four bits, bit 4 (moved to bit 7) picks the half.
     static reg look_up_field(reg field, const uint8_t (&entries)[2][16]) {
-        const reg low = _mm256_broadcastsi128_si256(load_half(entries[0]));
-        const reg high = _mm256_broadcastsi128_si256(load_half(entries[1]));
-        return _mm256_blendv_epi8(_mm256_shuffle_epi8(low, field), _mm256_shuffle_epi8(high, field),
-                                  _mm256_slli_epi16(field, 3));
+        const reg low = simd::both_halves(load_half(entries[0]));
+        const reg high = simd::both_halves(load_half(entries[1]));
+        return simd::blend8(simd::shuffle8(low, field), simd::shuffle8(high, field),
+                            simd::shift_left16<3>(field));
     }
 
-    static uint64_t high_mask(const unsigned char *p) {
-        return static_cast<uint32_t>(_mm256_movemask_epi8(load(p)));
-    }
+    static uint64_t high_mask(const unsigned char *p) { return simd::byte_mask(load(p)); }
     static uint64_t equal_mask(const unsigned char *p, const uint8_t (&stop)[run_stop_count]) {
         const reg x = load(p);
-        reg hit = _mm256_cmpeq_epi8(x, _mm256_set1_epi8(static_cast<char>(stop[0])));
-        hit = _mm256_or_si256(hit,
-                              _mm256_cmpeq_epi8(x, _mm256_set1_epi8(static_cast<char>(stop[1]))));
-        hit = _mm256_or_si256(hit,
-                              _mm256_cmpeq_epi8(x, _mm256_set1_epi8(static_cast<char>(stop[2]))));
-        return static_cast<uint32_t>(_mm256_movemask_epi8(hit));
+        reg hit = simd::equal8(x, simd::splat8(stop[0]));
+        hit = simd::bit_or(hit, simd::equal8(x, simd::splat8(stop[1])));
+        hit = simd::bit_or(hit, simd::equal8(x, simd::splat8(stop[2])));
+        return simd::byte_mask(hit);
     }
     static void store_widened(unsigned char *out, const unsigned char *p) {
-        store(out, _mm256_cvtepu8_epi16(load_half(p)));
-        store(out + 32, _mm256_cvtepu8_epi16(load_half(p + 16)));
+        store(out, simd::widen_u8(load_half(p)));
+        store(out + 32, simd::widen_u8(load_half(p + 16)));
     }
     // The two-byte codes at the even positions, lead byte high.
     static reg pair_codes(const unsigned char *p) {
-        const reg swap = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1,
-                                          0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
-        return _mm256_shuffle_epi8(load(p), swap);
+        const reg swap = simd::bytes_in_order(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14,
+                                              1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+        return simd::shuffle8(load(p), swap);
     }
-    static uint64_t byte_mask(reg mask) {
-        return static_cast<uint32_t>(_mm256_movemask_epi8(mask));
-    }
-    static size_t store_eight(unsigned char *out, __m128i units, unsigned keep) {
-        const __m128i shuffle =
-            _mm_load_si128(reinterpret_cast<const __m128i *>(compressing.shuffle[keep]));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_shuffle_epi8(units, shuffle));
+    static uint64_t byte_mask(reg mask) { return simd::byte_mask(mask); }
+    static size_t store_eight(unsigned char *out, simd::half units, unsigned keep) {
+        const simd::half shuffle = simd::load_half_aligned(compressing.shuffle[keep]);
+        simd::store_half(out, simd::shuffle_half8(units, shuffle));
         return 2 * static_cast<size_t>(std::popcount(keep));
     }
     // The units of positions 0..7 and 16..23 in `low`, 8..15 and 24..31 in
     // `high`, as widen_low and widen_high leave them.
     static size_t store_compressed(unsigned char *out, reg low, reg high, uint64_t keep) {
-        size_t n = store_eight(out, _mm256_castsi256_si128(low), keep & 0xFF);
-        n += store_eight(out + n, _mm256_castsi256_si128(high), (keep >> 8) & 0xFF);
-        n += store_eight(out + n, _mm256_extracti128_si256(low, 1), (keep >> 16) & 0xFF);
-        return n + store_eight(out + n, _mm256_extracti128_si256(high, 1), (keep >> 24) & 0xFF);
+        size_t n = store_eight(out, simd::low_half(low), keep & 0xFF);
+        n += store_eight(out + n, simd::low_half(high), (keep >> 8) & 0xFF);
+        n += store_eight(out + n, simd::high_half(low), (keep >> 16) & 0xFF);
+        return n + store_eight(out + n, simd::high_half(high), (keep >> 24) & 0xFF);
     }
 };
 
@@ -107,7 +96,7 @@ struct v256 {
 // bytes, the loop's own) is done once for 64 bytes.
 struct v256_pair {
     struct reg {
-        __m256i a, b;
+        simd::reg a, b;
     };
     using one = v256;
     static constexpr size_t bytes = 2 * one::bytes;

@@ -9,8 +9,6 @@
 // one instruction set is shared with code compiled for another.
 #pragma once
 
-#include <immintrin.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -62,7 +60,7 @@ template <class V>
     if constexpr (V::units_per_group == 16) {
         return V::encode_sixteen_units(units, out);
     } else {
-        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units));
+        const auto u = V::load(units);
         const size_t o = encode_lanes<V>(V::widen_low(u), out);
         return o + encode_lanes<V>(V::widen_high(u), out + o);
     }

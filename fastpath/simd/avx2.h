@@ -78,6 +78,67 @@ using half = __m128i;  // one 128-bit half of a register
     return static_cast<unsigned>(_mm256_movemask_epi8(v));
 }
 
+// 8-bit lanes.
+[[gnu::always_inline]] inline reg add8(reg a, reg b) {
+    return _mm256_add_epi8(a, b);
+}
+[[gnu::always_inline]] inline reg sub8(reg a, reg b) {
+    return _mm256_sub_epi8(a, b);
+}
+[[gnu::always_inline]] inline reg min_u8(reg a, reg b) {
+    return _mm256_min_epu8(a, b);
+}
+// In each 16-bit lane, the sum of a's two unsigned bytes times the two
+// signed bytes of b's lane.
+[[gnu::always_inline]] inline reg multiply_add_u8(reg a, reg b) {
+    return _mm256_maddubs_epi16(a, b);
+}
+// b where the high bit of `mask`'s byte is set, else a.
+[[gnu::always_inline]] inline reg blend8(reg a, reg b, reg mask) {
+    return _mm256_blendv_epi8(a, b, mask);
+}
+[[gnu::always_inline]] inline reg and_not(reg mask, reg b) {
+    return _mm256_andnot_si256(mask, b);
+}
+// Within each half: the bytes or 16-bit lanes of the low or high quarters
+// of a and b, a's first of each pair.
+[[gnu::always_inline]] inline reg interleave_low8(reg a, reg b) {
+    return _mm256_unpacklo_epi8(a, b);
+}
+[[gnu::always_inline]] inline reg interleave_high8(reg a, reg b) {
+    return _mm256_unpackhi_epi8(a, b);
+}
+[[gnu::always_inline]] inline reg interleave_low16(reg a, reg b) {
+    return _mm256_unpacklo_epi16(a, b);
+}
+[[gnu::always_inline]] inline reg interleave_high16(reg a, reg b) {
+    return _mm256_unpackhi_epi16(a, b);
+}
+// The same half twice.
+[[gnu::always_inline]] inline reg both_halves(half v) {
+    return _mm256_broadcastsi128_si256(v);
+}
+// The 32 bytes, the first first.
+[[gnu::always_inline]] inline reg bytes_in_order(char b0, char b1, char b2, char b3, char b4,
+                                                 char b5, char b6, char b7, char b8, char b9,
+                                                 char b10, char b11, char b12, char b13, char b14,
+                                                 char b15, char b16, char b17, char b18, char b19,
+                                                 char b20, char b21, char b22, char b23, char b24,
+                                                 char b25, char b26, char b27, char b28, char b29,
+                                                 char b30, char b31) {
+    return _mm256_setr_epi8(b0, b1, b2, b3, b4, b5, b6, b7, b8, b9, b10, b11, b12, b13, b14, b15,
+                            b16, b17, b18, b19, b20, b21, b22, b23, b24, b25, b26, b27, b28, b29,
+                            b30, b31);
+}
+// Of halves: an unaligned load, and the bytes of v at the places `index`
+// names.
+[[gnu::always_inline]] inline half load_half(const void *p) {
+    return _mm_loadu_si128(static_cast<const __m128i *>(p));
+}
+[[gnu::always_inline]] inline half shuffle_half8(half v, half index) {
+    return _mm_shuffle_epi8(v, index);
+}
+
 // 16-bit lanes.
 [[gnu::always_inline]] inline reg add16(reg a, reg b) {
     return _mm256_add_epi16(a, b);

@@ -74,6 +74,62 @@ using reg = __m128i;
     return static_cast<unsigned>(_mm_movemask_epi8(v));
 }
 
+// 8-bit lanes.
+[[gnu::always_inline]] inline reg add8(reg a, reg b) {
+    return _mm_add_epi8(a, b);
+}
+[[gnu::always_inline]] inline reg sub8(reg a, reg b) {
+    return _mm_sub_epi8(a, b);
+}
+// Unsigned, at most 255.
+[[gnu::always_inline]] inline reg add_saturated_u8(reg a, reg b) {
+    return _mm_adds_epu8(a, b);
+}
+[[gnu::always_inline]] inline reg min_u8(reg a, reg b) {
+    return _mm_min_epu8(a, b);
+}
+// In each 16-bit lane, the sum of a's two unsigned bytes times the two
+// signed bytes of b's lane.
+[[gnu::always_inline]] inline reg multiply_add_u8(reg a, reg b) {
+    return _mm_maddubs_epi16(a, b);
+}
+// The 16 bytes, the first first.
+[[gnu::always_inline]] inline reg bytes_in_order(char b0, char b1, char b2, char b3, char b4,
+                                                 char b5, char b6, char b7, char b8, char b9,
+                                                 char b10, char b11, char b12, char b13, char b14,
+                                                 char b15) {
+    return _mm_setr_epi8(b0, b1, b2, b3, b4, b5, b6, b7, b8, b9, b10, b11, b12, b13, b14, b15);
+}
+
+// 32-bit lanes.
+[[gnu::always_inline]] inline reg splat32(uint32_t x) {
+    return _mm_set1_epi32(static_cast<int>(x));
+}
+template <int n>
+[[gnu::always_inline]] inline reg shift_left32(reg a) {
+    return _mm_slli_epi32(a, n);
+}
+template <int n>
+[[gnu::always_inline]] inline reg shift_right32(reg a) {
+    return _mm_srli_epi32(a, n);
+}
+// Signed.
+[[gnu::always_inline]] inline reg greater32(reg a, reg b) {
+    return _mm_cmpgt_epi32(a, b);
+}
+// The high bit of each 32-bit lane, lane k as bit k.
+[[gnu::always_inline]] inline unsigned lane_mask32(reg v) {
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(v)));
+}
+// The 16-bit lanes of the low or high halves of a and b, a's first of each
+// pair.
+[[gnu::always_inline]] inline reg interleave_low16(reg a, reg b) {
+    return _mm_unpacklo_epi16(a, b);
+}
+[[gnu::always_inline]] inline reg interleave_high16(reg a, reg b) {
+    return _mm_unpackhi_epi16(a, b);
+}
+
 // 16-bit lanes.
 [[gnu::always_inline]] inline reg add16(reg a, reg b) {
     return _mm_add_epi16(a, b);
