@@ -175,14 +175,19 @@ std::string temporary_name(const std::string &final_name) {
 
 constexpr int name_attempts = 100;
 
-// A new file with a fresh temporary name in `dir`; its name in `name`.
+// A new file with a fresh temporary name in `dir`; its name in `name`,
+// which holds it from the moment the file exists (nothing is allocated in
+// between), and is empty when no file was made.
 int create_named(int dir, const std::string &final_name, std::string &name) {
     for (int i = 0; i < name_attempts; ++i) {
         name = temporary_name(final_name);
         const int fd =
             openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd >= 0 || errno != EEXIST)
+        if (fd >= 0)
             return fd;
+        name.clear();  // someone else's file, or none
+        if (errno != EEXIST)
+            return -1;
     }
     return -1;
 }
@@ -261,20 +266,27 @@ std::optional<output_sink> output_sink::replacing(const std::string &path, std::
             return std::nullopt;
         }
     }
-    std::string temp;
-    const int fd = create_temporary(dir, target->name, temp);
+    // The sink that removes the temporary file exists before the file does,
+    // so that no later failure, an allocation included, can leave it.
+    output_sink sink(-1, path, true);
+    sink.replace_ = replacement{target->dir.release(), target->name, {}};
+    replacement &r = *sink.replace_;
+    int fd = -1;
+    {
+        const interrupts_held held;
+        fd = create_temporary(dir, r.final_name, r.temp_name);
+        if (!r.temp_name.empty())
+            watch_temporary_file(dir, r.temp_name.c_str());
+    }
     if (fd < 0) {
         error = failure("cannot create a temporary file beside " + path, errno);
         return std::nullopt;
     }
-    if (!temp.empty())
-        watch_temporary_file(dir, temp.c_str());
+    sink.fd_ = fd;
     if (target->exists)
         take_owner_and_mode(fd, old);
     else
         fchmod(fd, new_file_mode());
-    output_sink sink(fd, path, true);
-    sink.replace_ = replacement{target->dir.release(), target->name, temp};
     return sink;
 }
 
@@ -316,15 +328,19 @@ bool output_sink::name_temporary() {
     replacement &r = *replace_;
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
     for (int i = 0; i < name_attempts; ++i) {
-        const std::string name = temporary_name(r.final_name);
-        int linked = linkat(AT_FDCWD, self.c_str(), r.dir_fd, name.c_str(), AT_SYMLINK_FOLLOW);
+        // The name is kept before the link, so that nothing is allocated
+        // between the link and the record that removes it.
+        r.temp_name = temporary_name(r.final_name);
+        const interrupts_held held;
+        const char *name = r.temp_name.c_str();
+        int linked = linkat(AT_FDCWD, self.c_str(), r.dir_fd, name, AT_SYMLINK_FOLLOW);
         if (linked != 0 && errno == ENOENT)  // no /proc
-            linked = linkat(fd_, "", r.dir_fd, name.c_str(), AT_EMPTY_PATH);
+            linked = linkat(fd_, "", r.dir_fd, name, AT_EMPTY_PATH);
         if (linked == 0) {
-            r.temp_name = name;
-            watch_temporary_file(r.dir_fd, name.c_str());
+            watch_temporary_file(r.dir_fd, name);
             return true;
         }
+        r.temp_name.clear();
         if (errno != EEXIST)
             return false;
     }
