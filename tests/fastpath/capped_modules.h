@@ -43,8 +43,10 @@ class capped_modules {
     // are given: "scalar" to "avx512").
     explicit capped_modules(const std::string &path, std::vector<std::string> levels = {
                                                          "scalar", "ssse3", "avx2", "avx512"}) {
+        // In the build tree (ICV_TEST_SCRATCH_DIR), so that a test killed
+        // before it removes them leaves nothing behind elsewhere.
         std::string pattern =
-            (std::filesystem::temp_directory_path() / "icv-capped-XXXXXX").string();
+            (std::filesystem::path(ICV_TEST_SCRATCH_DIR) / "capped-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("cannot make a folder for the module copies");
         dir_ = pattern;
