@@ -87,6 +87,8 @@ void conversion::hold(const held_characters &h) {
 
 borrowed_conversion::borrowed_conversion(conversion_cache &cache, direction d) : cache_(cache) {
     conversion *&slot = cache_.slots[index_of(d)];
+    if (slot == nullptr)
+        ++cache_.opened;
     c_ = slot != nullptr ? slot : conversion::open(d);
     slot = nullptr;
 }

@@ -63,6 +63,7 @@ struct unit_buffer {
 struct conversion_cache {
     conversion *slots[2];
     unit_buffer decoded;
+    size_t opened;  // conversions opened so far, for the tests
 };
 
 // Borrows the cached conversion of a direction, or opens one when it is in

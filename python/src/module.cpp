@@ -193,6 +193,10 @@ PyObject *py_detect(PyObject *, PyObject *const *args, Py_ssize_t n) {
                          static_cast<Py_ssize_t>(d.examined));
 }
 
+PyObject *py_conversions_opened(PyObject *module, PyObject *) {
+    return PyLong_FromSize_t(cache_of(module).opened);
+}
+
 // A METH_FASTCALL function as the method table holds it.
 template <auto F>
 PyCFunction fast() {
@@ -214,6 +218,8 @@ PyMethodDef methods[] = {
      "decode_policies(data, errors, illegal, restore_hex) -> (str, replaced)"},
     {"detect", fast<py_detect>(), METH_FASTCALL,
      "detect(data) -> (set, confidence, reason, examined)\n\nThe host library's detector."},
+    {"_conversions_opened", py_conversions_opened, METH_NOARGS,
+     "How many engine conversions this module has opened (for tests)."},
     {nullptr, nullptr, 0, nullptr},
 };
 

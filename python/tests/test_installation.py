@@ -1,6 +1,7 @@
 """What an installed package gives a new interpreter: the .pth file's lazy
 search function, and the codec used from several threads at once."""
 
+import codecs
 import concurrent.futures
 import pathlib
 import subprocess
@@ -38,6 +39,17 @@ def test_pth_leaves_other_names_alone():
         "print('johap92conv' in sys.modules)\n"
     )
     assert out.split() == ["utf-8", "johab", "False"]
+
+
+def test_short_calls_open_no_conversion(sample_text):
+    from johap92conv import _johap92conv
+
+    "가".encode("johap92"), b"a".decode("johap92")  # both directions opened once
+    before = _johap92conv._conversions_opened()
+    for line in sample_text.splitlines() * 200:
+        assert line.encode("johap92").decode("johap92") == line
+        codecs.getincrementaldecoder("johap92")().decode(b"\x88")
+    assert _johap92conv._conversions_opened() == before
 
 
 def test_threads_convert_at_once(sample_text, sample_bytes):
