@@ -110,7 +110,8 @@ TEST(Report, IsTheSameWhereverReadsSplitTheText) {
         text += "ab? \xC3\xA9 \xED\x95\x9C\xEA\xB5\xAD \xC3\xBC";
     const std::string expected =
         "icvconv: standard input: 24 characters have no JOHAP92 character and were written as "
-        "\"?\", the first U+00E9 at byte offset 4; choose --unmappable=... or -c\n";
+        "\"?\", the first U+00E9 at byte offset 4; choose --unmappable=... or -c; JOHAP92 is "
+        "the default output set: choose another with -t\n";
     for (int size = 1; size <= 40; ++size) {
         const program_result r =
             icvconv_stdin({"-f", "UTF-8", "--buffer-size=" + std::to_string(size)}, text);

@@ -135,7 +135,7 @@ std::unique_ptr<pipeline> open_pipeline(const settings &s, const chosen_set &fro
 // "5 characters have no JOHAP92 character and were written as "?", the
 // first U+00E9 at byte offset 6; ...": the default policy, said once per input.
 std::string unmappable_report(const std::string &name, const file_outcome &o,
-                              const std::string &target) {
+                              const std::string &target, const std::string &default_said) {
     const uint64_t n = o.counts.non_identical;
     std::string line = name + ": " + (o.counts.non_identical_exact ? "" : "at least ") +
                        std::to_string(n) +
@@ -144,7 +144,7 @@ std::string unmappable_report(const std::string &name, const file_outcome &o,
     if (o.first_unmappable)
         line += std::string(n == 1 ? ": " : ", the first ") + o.first_unmappable->what +
                 " at byte offset " + std::to_string(o.first_unmappable->offset);
-    return line + "; choose --unmappable=... or -c";
+    return line + "; choose --unmappable=... or -c" + default_said;
 }
 
 std::unique_ptr<progress_bar> progress_for(const settings &s, const input_source &in) {
@@ -240,7 +240,8 @@ run_result convert_inputs(const settings &s) {
         const auto from = source_set_for(s, *in, guess_status);
         if (!from)
             return {guess_status};
-        pipeline *p = all.for_sets(*from, target_for(s, from->set));
+        const chosen_set to = target_for(s, from->set);
+        pipeline *p = all.for_sets(*from, to);
         if (p == nullptr)
             return {exit_failure};
         target_set = set_of(p->module, true);
@@ -256,7 +257,9 @@ run_result convert_inputs(const settings &s) {
         if (outcome.status != exit_success)
             return {outcome.status};
         if (p->unmappable == unmappable_mode::report && outcome.counts.non_identical != 0) {
-            print_message(unmappable_report(in->name(), outcome, target_set));
+            // The target named is a default when -t was not given.
+            print_message(unmappable_report(in->name(), outcome, target_set,
+                                            default_note({{}, set_origin::given}, to)));
             status = std::max(status, exit_conversion_error);
         }
     }
