@@ -69,6 +69,13 @@ TEST(Detect, NamesTheSetOfEachKindOfText) {
          "\xFF"
          "abc",
          "unknown", "no set fits"},
+        // Korean beside Latin letters is still Korean; Hanja in runs too.
+        {"English words beside Hangul, Johab", johab_text(U"어제 TV를 보다가 CD를 샀다."),
+         "JOHAP92", "valid Johab"},
+        {"markup, EUC-KR", euc_kr(U"<p>안녕하세요</p><a href=\"index.html\">홈</a>"), "EUC-KR",
+         "in KS X 1001"},
+        {"Hanja, EUC-KR", euc_kr(U"大韓民國 憲法 第1條 大韓民國은 民主共和國이다."), "EUC-KR",
+         "Hanja"},
     };
     for (const auto &c : cases) {
         const icv::detection d = icv::detect(c.bytes);
