@@ -29,6 +29,7 @@ illegal input, their restoring, and the count of replaced characters.
 from __future__ import annotations
 
 import codecs
+import re
 from typing import NamedTuple, Optional, Tuple, Union
 
 from johap92conv import _johap92conv
@@ -87,6 +88,24 @@ def encode(
     return (data, replaced) if count else data
 
 
+# Adjacent hexadecimal strings, which restore to adjacent bytes.
+_HEX_RUN = re.compile(r"(?:(?:NI|IL)--[0-9A-Fa-f]{2})+")
+
+
+def _check_whole_units(data: bytes) -> None:
+    # Restored bytes go into UTF-16LE text as they are: a run of an odd
+    # number of them would shift every character after it. ASCII reads as
+    # itself in JOHAP92, so the strings of the text are those the engine finds.
+    text = bytes(data).decode(CODEC_NAME, "surrogateescape")
+    for run in _HEX_RUN.finditer(text):
+        count = len(run.group()) // 6
+        if count % 2:
+            raise ValueError(
+                f"the {count} hexadecimal string(s) at character {run.start()} name "
+                "no whole UTF-16 code units"
+            )
+
+
 def decode(
     data: bytes,
     errors: str = "strict",
@@ -106,15 +125,16 @@ def decode(
 
     *restore_hex*: strings ``NI--XX`` and ``IL--XX`` in *data* stand for
     the UTF-16LE bytes XX of the text, as ``encode(text, unmappable="hex")``
-    writes them; the text they make comes back. Strings that do not make
-    whole UTF-16 units raise ValueError.
+    writes them; the text they make comes back. Adjacent strings that do
+    not make whole UTF-16 units raise ValueError.
 
     With *count*, returns ``(text, replaced)``; every JOHAP92 character has
     a Unicode character, so *replaced* is 0.
     """
-    text, replaced = _johap92conv.decode_policies(
-        data, errors, _policy(illegal, "illegal"), restore_hex
-    )
+    policy = _policy(illegal, "illegal")
+    if restore_hex:
+        _check_whole_units(data)
+    text, replaced = _johap92conv.decode_policies(data, errors, policy, restore_hex)
     return (text, replaced) if count else text
 
 

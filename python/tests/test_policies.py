@@ -54,8 +54,10 @@ def test_decode_policies():
     assert johap92conv.decode(b"a\xffb", illegal="replace", count=True) == ("a?b", 0)
     assert johap92conv.decode(b"a\xffb\x88", illegal="discard") == "ab"
     assert johap92conv.decode(b"a\x88", illegal="hex") == "aIL--88"
-    with pytest.raises(ValueError, match="whole UTF-16"):
-        johap92conv.decode(b"NI--41", restore_hex=True)
+    assert johap92conv.decode(b"NI--41NI--00x nI--42NI--42NI--00", restore_hex=True) == "Ax nI--42B"
+    for odd in [b"NI--41", b"NI--41 NI--00", b"x\x88\x61NI--41IL--00NI--42"]:
+        with pytest.raises(ValueError, match="whole UTF-16"):
+            johap92conv.decode(odd, restore_hex=True)
     with pytest.raises(UnicodeDecodeError):
         johap92conv.decode(b"NI--41NI--00\xff", restore_hex=True)
 
