@@ -1,6 +1,7 @@
 /* Preloaded into icvconv by the tests of its temporary -o file: with
  * ICV_SHIM_NO_TMPFILE set, the file system offers no unnamed files (as on
- * NFS or older file systems); with ICV_SHIM_FAIL_ALLOCATION=N, the N-th
+ * NFS or older file systems); with ICV_SHIM_NO_XATTRS set, it refuses to
+ * set extended attributes; with ICV_SHIM_FAIL_ALLOCATION=N, the N-th
  * allocation after the temporary file got its name fails. */
 #define _GNU_SOURCE
 #include <errno.h>
@@ -9,6 +10,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 void *__libc_malloc(size_t size);
@@ -59,4 +61,12 @@ SHIM_EXPORT int linkat(int olddir, const char *oldpath, int newdir, const char *
     if (r == 0 && is_temporary_name(newpath))
         arm_failure();
     return r;
+}
+
+SHIM_EXPORT int fsetxattr(int fd, const char *name, const void *value, size_t size, int flags) {
+    if (getenv("ICV_SHIM_NO_XATTRS") != NULL) {
+        errno = ENOTSUP;
+        return -1;
+    }
+    return (int)syscall(SYS_fsetxattr, fd, name, value, size, flags);
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <utility>
 
+#include "tools/icvconv/extended_attributes.h"
 #include "tools/icvconv/interrupt_cleanup.h"
 
 namespace icvconv {
@@ -202,21 +203,28 @@ int create_temporary(int dir, const std::string &final_name, std::string &name) 
     return create_named(dir, final_name, name);
 }
 
-// The owner, group and permissions of the file replaced. Where the caller
-// cannot give the new file the old owner, it keeps only the owner's
-// permissions, and no set-user-ID or set-group-ID bit; likewise for the
-// group's.
-void take_owner_and_mode(int fd, const struct stat &old) {
+// The owner, group, permissions, ACL and other extended attributes of the
+// file replaced. Where the caller cannot give the new file the old owner, it
+// keeps only the owner's permissions, no set-user-ID or set-group-ID bit and
+// no ACL; likewise for the group's. False, with the reason, when an
+// attribute cannot be kept.
+bool take_what_protects(int fd, int old_fd, const struct stat &old, std::string &error) {
     mode_t mode = old.st_mode & 07777;
+    bool owner_kept = true;
     if (fchown(fd, old.st_uid, old.st_gid) != 0) {
-        const bool owner_kept = (old.st_uid == geteuid());
+        owner_kept = (old.st_uid == geteuid());
         const bool group_kept = fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
         if (!owner_kept)
             mode &= 0700;
         else if (!group_kept)
             mode &= ~static_cast<mode_t>(S_ISGID | S_IRWXG);
     }
+    // The ACL first: until the mode is set, the new file's group bits are
+    // those of a file only its owner may read, never the ACL's mask.
+    if (!copy_extended_attributes(old_fd, fd, owner_kept, error))
+        return false;
     fchmod(fd, mode);
+    return true;
 }
 
 }  // namespace
@@ -253,10 +261,11 @@ std::optional<output_sink> output_sink::replacing(const std::string &path, std::
         return output_sink(fd, path, true);
     }
     struct stat old {};
+    unique_fd current;
     if (target->exists) {
         // The file that will be replaced, as it is now; and the caller must
         // be allowed to write it.
-        const unique_fd current(openat(dir, name, O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        current = unique_fd(openat(dir, name, O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
         if (current.get() < 0 || fstat(current.get(), &old) != 0) {
             error = failure(path, errno);
             return std::nullopt;
@@ -283,10 +292,12 @@ std::optional<output_sink> output_sink::replacing(const std::string &path, std::
         return std::nullopt;
     }
     sink.fd_ = fd;
-    if (target->exists)
-        take_owner_and_mode(fd, old);
-    else
+    if (!target->exists) {
         fchmod(fd, new_file_mode());
+    } else if (std::string why; !take_what_protects(fd, current.get(), old, why)) {
+        error = path + ": " + why + " on a new file, so it is left as it was";
+        return std::nullopt;
+    }
     return sink;
 }
 

@@ -1,11 +1,15 @@
-// The temporary -o file is never left beside the target: not when an
-// allocation fails once it has a name, and not when a signal that ends
-// programs arrives on a file system without unnamed files. A preloaded shim
-// plays the failing allocator and the file system.
+// The file that replaces the -o target: it keeps what protects the old
+// one (its ACL and extended attributes) or is refused, and its temporary
+// form is never left beside the target, not when an allocation fails once
+// it has a name, and not when a signal that ends programs arrives on a file
+// system without unnamed files. A preloaded shim plays the failing
+// allocator and the file systems.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 
 #include <csignal>
 
@@ -89,6 +93,73 @@ TEST(TemporaryFile, NoSignalThatEndsTheRunLeavesItWithoutUnnamedFiles) {
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
         EXPECT_EQ(read_file(out), old_content);
         EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"out"}));
+    }
+}
+
+// The value of an extended attribute, or nothing.
+std::optional<std::string> attribute(const std::string &path, const char *name) {
+    char value[4096];
+    const ssize_t n = getxattr(path.c_str(), name, value, sizeof value);
+    if (n < 0)
+        return std::nullopt;
+    return std::string(value, static_cast<size_t>(n));
+}
+
+// Runs a command line of the acl or attr tools on `path`; a reason to skip
+// when the tool or the file system cannot.
+std::string set_with(const std::string &command, const std::string &path) {
+    const program_result r = run_program("/bin/sh", {"-c", command + " \"$0\"", path});
+    if (r.exit_code == 127)
+        return command + ": not installed (packages acl and attr)";
+    if (r.exit_code != 0)
+        return command + ": the test folder's file system refuses: " + r.err;
+    return "";
+}
+
+// A named user and a closed owning group, with a mask: the old file's
+// group bits are the mask, not what the group may do.
+constexpr const char *acl_command = "setfacl -m u:65534:r--,g::---,m::r--";
+constexpr const char *attribute_command = "setfattr -n user.origin -v kept";
+
+TEST(Replacement, KeepsTheAclAndTheExtendedAttributesOfTheFileReplaced) {
+    scratch_dir dir;
+    const std::string in = dir.file("in.u", u("new"));
+    const std::string out = dir.file("out", old_content);
+    chmod(out.c_str(), 0640);
+    for (const char *command : {acl_command, attribute_command})
+        if (const std::string why = set_with(command, out); !why.empty())
+            GTEST_SKIP() << why;
+    const auto acl = attribute(out, "system.posix_acl_access");
+    ASSERT_TRUE(acl.has_value());
+    struct stat before {};
+    stat(out.c_str(), &before);
+    const program_result r = icvconv({"-f", "UCS-2LE", "-o", out, in});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(read_file(out), "new");
+    EXPECT_EQ(attribute(out, "system.posix_acl_access"), acl);
+    EXPECT_EQ(attribute(out, "user.origin"), "kept");
+    struct stat after {};
+    stat(out.c_str(), &after);
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+}
+
+TEST(Replacement, IsRefusedWhenAnAttributeCannotBeKept) {
+    SKIP_WITHOUT_SHIM();
+    for (const char *command : {acl_command, attribute_command}) {
+        SCOPED_TRACE(command);
+        scratch_dir dir;
+        const std::string in = dir.file("in.u", u("new"));
+        const std::string out = dir.file("out", old_content);
+        if (const std::string why = set_with(command, out); !why.empty())
+            GTEST_SKIP() << why;
+        run_options o;
+        o.env["LD_PRELOAD"] = shim;
+        o.env["ICV_SHIM_NO_XATTRS"] = "1";
+        const program_result r = icvconv({"-f", "UCS-2LE", "-o", out, in}, o);
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_NE(r.err.find(": cannot keep its extended attribute "), std::string::npos) << r.err;
+        EXPECT_EQ(read_file(out), old_content);
+        EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"in.u", "out"}));
     }
 }
 
