@@ -55,7 +55,8 @@ converts them, as is text of no set that -f auto was asked to find.
 Exit status:
   0  all converted as asked
   1  input that could not be converted as asked: illegal, incomplete, or
-     characters the output codeset lacks (without a choice, or with stop)
+     characters the output codeset lacks (without a choice, or with stop);
+     EUC-KR or CP949 input; --detect: a set unknown; --check: a loss
   2  usage errors, files that cannot be read or written, missing modules
 
 Examples:
