@@ -100,7 +100,7 @@ template <class V>
 run_result convert_blocks(generic_iconv_state *st, const run_request &r, run_converter decode) {
     constexpr size_t chunk = V::lanes32 == 16 ? wide_chunk_bytes : chunk_bytes;
     // Room for the NULs after the units that encode_units_by_group needs.
-    alignas(16) unsigned char units[2 * chunk + group_padding];
+    alignas(64) unsigned char units[2 * chunk + group_padding];
     size_t i = 0, o = 0;
     for (;;) {
         const size_t room = r.outlen - o;
