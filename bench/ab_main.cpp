@@ -1,5 +1,5 @@
 // Two builds of the modules in one process, timed alternately on the same
-// bytes: `icv_ab DIR_A DIR_B [ROW_FILTER]` prints, for each row, the time of
+// bytes: `icv_ab DIR_A DIR_B [ROW_FILTER [ROUNDS]]` prints, for each row, the time of
 // one conversion with either build (the fastest of its rounds) and the
 // median over the rounds of A's time over B's (above 1: B is faster). Both
 // builds run at the level ICV_FAST_PATH caps, where they read it; a build
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -89,14 +90,13 @@ double seconds_for(module_converter &c, const std::vector<unsigned char> &in,
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / times;
 }
 
-void compare(const row &r, const std::string &a_dir, const std::string &b_dir) {
+void compare(const row &r, const std::string &a_dir, const std::string &b_dir, int rounds) {
     const std::vector<unsigned char> in = input_of(r, a_dir);
     std::vector<unsigned char> out(8 * in.size() + 64);
     module_converter a(a_dir, r.from, r.to, r.behavior), b(b_dir, r.from, r.to, r.behavior);
     // Enough conversions per round for about 2 ms.
     const double once = std::max(seconds_for(a, in, out, 1), 1e-7);
     const int times = std::clamp(static_cast<int>(0.002 / once), 1, 100000);
-    constexpr int rounds = 21;
     std::vector<double> ta, tb, ratio;
     for (int k = 0; k < rounds; ++k) {
         // ABBA, so that neither side always runs first.
@@ -111,7 +111,7 @@ void compare(const row &r, const std::string &a_dir, const std::string &b_dir) {
     const double mb = static_cast<double>(in.size()) / 1e6;
     std::printf("| %s-%s/%zu | %.0f | %.0f | %.3f |\n", r.name, name_of(r.kind), r.size,
                 mb / *std::min_element(ta.begin(), ta.end()),
-                mb / *std::min_element(tb.begin(), tb.end()), ratio[rounds / 2]);
+                mb / *std::min_element(tb.begin(), tb.end()), ratio[ratio.size() / 2]);
     std::fflush(stdout);
 }
 
@@ -121,16 +121,17 @@ void compare(const row &r, const std::string &a_dir, const std::string &b_dir) {
 int main(int argc, char **argv) {
     using namespace icv::bench;
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s DIR_A DIR_B [ROW_FILTER]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s DIR_A DIR_B [ROW_FILTER [ROUNDS]]\n", argv[0]);
         return 2;
     }
     const std::string filter = argc > 3 ? argv[3] : "";
+    const int rounds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 21;
     std::printf("| row | A MB/s | B MB/s | A time / B time |\n|---|---|---|---|\n");
     for (const row &r : rows()) {
         const std::string name =
             std::string(r.name) + "-" + name_of(r.kind) + "/" + std::to_string(r.size);
         if (name.find(filter) != std::string::npos)
-            compare(r, argv[1], argv[2]);
+            compare(r, argv[1], argv[2], rounds);
     }
     return 0;
 }

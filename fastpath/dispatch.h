@@ -36,11 +36,11 @@ constexpr level capped_level(level widest, const char *cap) {
 // module runs no constructor) and kept.
 level chosen_level() noexcept;
 
-// A pair's kernel over blocks at one level.
+// A pair's kernel over blocks at one level, driven with its scalar level
+// (fastpath/driver.h) by a function of its own, so that the kernels it
+// calls are known where it is compiled.
 struct block_kernel {
-    run_converter blocks = nullptr;  // none: the level below runs
-    // The input one block takes, as the pair's driver counts it.
-    size_t block_bytes = 0;
+    run_converter run = nullptr;  // none: the level below runs
     // Requests the kernel does not take (too short for its blocks) go to
     // the level below; null where it takes every request.
     bool (*takes)(const run_request &r) = nullptr;
@@ -52,9 +52,6 @@ struct pair_kernels {
     block_kernel ssse3;
     block_kernel avx2;
     block_kernel avx512;
-    // How the pair puts a level's blocks and its scalar level together
-    // (fastpath/driver.h).
-    run_result (*drive)(generic_iconv_state *st, const run_request &r, const block_kernel &k);
 };
 
 // The pair's fast path at level `max`, or the widest level below it that has
@@ -67,8 +64,8 @@ inline run_result run_at(const pair_kernels &pair, level max, generic_iconv_stat
     } widest_first[] = {
         {level::avx512, pair.avx512}, {level::avx2, pair.avx2}, {level::ssse3, pair.ssse3}};
     for (const auto &[l, k] : widest_first)
-        if (l <= max && k.blocks != nullptr && (k.takes == nullptr || k.takes(r)))
-            return pair.drive(st, r, k);
+        if (l <= max && k.run != nullptr && (k.takes == nullptr || k.takes(r)))
+            return k.run(st, r);
     return pair.scalar(st, r);
 }
 

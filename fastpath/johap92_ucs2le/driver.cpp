@@ -15,8 +15,10 @@ bool takes(const run_request &r) {
 }
 #endif
 
-run_result drive_blocks(generic_iconv_state *st, const run_request &r, const block_kernel &k) {
-    return drive(st, r, k.blocks, convert_scalar, k.block_bytes);
+// A level's blocks of `BlockBytes` bytes.
+template <run_converter Blocks, size_t BlockBytes>
+run_result driven(generic_iconv_state *st, const run_request &r) {
+    return drive(st, r, Blocks, convert_scalar, BlockBytes + 1);
 }
 
 }  // namespace
@@ -24,11 +26,10 @@ run_result drive_blocks(generic_iconv_state *st, const run_request &r, const blo
 constexpr pair_kernels kernels {
     .scalar = convert_scalar,
 #if defined(__x86_64__)
-    .ssse3 = {convert_blocks_ssse3, ssse3_block_bytes + 1, takes<ssse3_block_bytes>},
-    .avx2 = {convert_blocks_avx2, avx2_block_bytes + 1, takes<avx2_block_bytes>},
-    .avx512 = {convert_blocks_avx512, avx512_block_bytes + 1, takes<avx512_block_bytes>},
+    .ssse3 = {driven<convert_blocks_ssse3, ssse3_block_bytes>, takes<ssse3_block_bytes>},
+    .avx2 = {driven<convert_blocks_avx2, avx2_block_bytes>, takes<avx2_block_bytes>},
+    .avx512 = {driven<convert_blocks_avx512, avx512_block_bytes>, takes<avx512_block_bytes>},
 #endif
-    .drive = drive_blocks,
 };
 
 }  // namespace icv::fastpath::johap92_ucs2le

@@ -16,15 +16,17 @@ constexpr size_t short_input = 64;
 bool takes(const run_request &r) {
     return r.inlen >= short_input && !johap92_ucs2le::stop_bytes_of(r).wide;
 }
+#endif
 
 // Blocks the scalar level goes on for once it has taken over.
 constexpr size_t scalar_stretch = 16;
-#endif
 
-// `block_bytes` is the stretch the scalar level takes.
-run_result drive_blocks(generic_iconv_state *st, const run_request &r, const block_kernel &k) {
-    return drive_ascii_blocks(st, r, k.blocks, convert_scalar, convert_scalar_before,
-                              k.block_bytes);
+// A level's blocks of `BlockBytes` bytes; the scalar level goes on for
+// scalar_stretch of them once it has taken over.
+template <run_converter Blocks, size_t BlockBytes>
+run_result driven(generic_iconv_state *st, const run_request &r) {
+    return drive_ascii_blocks(st, r, Blocks, convert_scalar, convert_scalar_before,
+                              scalar_stretch * BlockBytes);
 }
 
 }  // namespace
@@ -32,11 +34,10 @@ run_result drive_blocks(generic_iconv_state *st, const run_request &r, const blo
 constexpr pair_kernels kernels {
     .scalar = convert_scalar,
 #if defined(__x86_64__)
-    .ssse3 = {convert_blocks_ssse3, scalar_stretch * johap92_ucs2le::ssse3_block_bytes, takes},
-    .avx2 = {convert_blocks_avx2, scalar_stretch * johap92_ucs2le::avx2_block_bytes, takes},
-    .avx512 = {convert_blocks_avx512, scalar_stretch * johap92_ucs2le::avx2_block_bytes, takes},
+    .ssse3 = {driven<convert_blocks_ssse3, johap92_ucs2le::ssse3_block_bytes>, takes},
+    .avx2 = {driven<convert_blocks_avx2, johap92_ucs2le::avx2_block_bytes>, takes},
+    .avx512 = {driven<convert_blocks_avx512, johap92_ucs2le::avx2_block_bytes>, takes},
 #endif
-    .drive = drive_blocks,
 };
 
 }  // namespace icv::fastpath::johap92_utf8

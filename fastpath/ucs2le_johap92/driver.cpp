@@ -23,9 +23,11 @@ bool wide_blocks_take(const run_request &r) {
 }
 #endif
 
-// The scalar level takes one unit where the blocks stop.
-run_result drive_blocks(generic_iconv_state *st, const run_request &r, const block_kernel &k) {
-    return drive(st, r, k.blocks, convert_scalar, k.block_bytes, unit_bytes);
+// A level's blocks of `Units` units; the scalar level takes one unit where
+// they stop.
+template <run_converter Blocks, size_t Units>
+run_result driven(generic_iconv_state *st, const run_request &r) {
+    return drive(st, r, Blocks, convert_scalar, Units * unit_bytes, unit_bytes);
 }
 
 }  // namespace
@@ -33,11 +35,10 @@ run_result drive_blocks(generic_iconv_state *st, const run_request &r, const blo
 constexpr pair_kernels kernels {
     .scalar = convert_scalar,
 #if defined(__x86_64__)
-    .ssse3 = {convert_blocks_ssse3, ssse3_block_units * unit_bytes, takes},
-    .avx2 = {convert_blocks_avx2, avx2_block_units * unit_bytes, takes},
-    .avx512 = {convert_blocks_avx512, avx512_block_units * unit_bytes, wide_blocks_take},
+    .ssse3 = {driven<convert_blocks_ssse3, ssse3_block_units>, takes},
+    .avx2 = {driven<convert_blocks_avx2, avx2_block_units>, takes},
+    .avx512 = {driven<convert_blocks_avx512, avx512_block_units>, wide_blocks_take},
 #endif
-    .drive = drive_blocks,
 };
 
 }  // namespace icv::fastpath::ucs2le_johap92

@@ -23,8 +23,9 @@ bool takes(const run_request &r) {
 // window they tried in vain costs little.
 constexpr size_t scalar_stretch = 1024;
 
-run_result drive_blocks(generic_iconv_state *st, const run_request &r, const block_kernel &k) {
-    return drive_ascii_blocks(st, r, k.blocks, convert_scalar, convert_scalar_before, k.block_bytes,
+template <run_converter Blocks>
+run_result driven(generic_iconv_state *st, const run_request &r) {
+    return drive_ascii_blocks(st, r, Blocks, convert_scalar, convert_scalar_before, window_bytes,
                               scalar_stretch);
 }
 
@@ -33,11 +34,9 @@ run_result drive_blocks(generic_iconv_state *st, const run_request &r, const blo
 constexpr pair_kernels kernels {
     .scalar = convert_scalar,
 #if defined(__x86_64__)
-    .ssse3 = {convert_blocks_ssse3, window_bytes, takes},
-    .avx2 = {convert_blocks_avx2, window_bytes, takes},
-    .avx512 = {convert_blocks_avx512, window_bytes, takes},
+    .ssse3 = {driven<convert_blocks_ssse3>, takes}, .avx2 = {driven<convert_blocks_avx2>, takes},
+    .avx512 = {driven<convert_blocks_avx512>, takes},
 #endif
-    .drive = drive_blocks,
 };
 
 }  // namespace icv::fastpath::utf8_johap92
