@@ -111,6 +111,22 @@ TEST(Detect, AutoAndNoSetConvertWhatAModuleReads) {
     }
 }
 
+// A named file that is not converted stops the run before anything of the
+// files before it is written.
+TEST(Detect, AnEucKrFileStopsTheRunBeforeAnythingIsWritten) {
+    scratch_dir dir;
+    const std::string first = dir.file("first.txt", utf8_text);
+    const std::string legacy = dir.file("legacy.txt", euc_kr_text);
+    const program_result r = icvconv({"-f", "auto", first, legacy}, in_locale("C.UTF-8"));
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(legacy + ": EUC-KR text"), std::string::npos) << r.err;
+    EXPECT_EQ(icvconv({first, first}, in_locale("C.UTF-8")).out, johab_text + johab_text);
+    // A pipe is read once, in its turn: nothing of it is lost to the look.
+    const program_result piped = icvconv_stdin({"/dev/stdin", first}, utf8_text);
+    EXPECT_EQ(piped.out, johab_text + johab_text);
+}
+
 // Without -t, JOHAP92 input is written in the locale's set, as iconv(1)
 // does; a message naming a set the user did not give says it is a default.
 TEST(Detect, JohabInputWritesTheLocalesSet) {

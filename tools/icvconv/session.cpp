@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -210,7 +211,35 @@ std::optional<chosen_set> source_set_for(const settings &s, input_source &in, ex
 
 namespace {}  // namespace
 
+namespace {
+
+// Without -f, an input that is not converted (EUC-KR, say) stops the run
+// before anything is written: the named regular files are looked at first.
+// Pipes, devices and standard input cannot be read twice and are looked at
+// in their turn; files that cannot be read are reported there.
+std::optional<exit_status> refusal_among_files(const settings &s) {
+    settings quiet = s;
+    quiet.verbose = false;
+    for (const std::string &path : s.inputs) {
+        // Not even opened otherwise: opening a FIFO waits for its writer.
+        std::error_code ec;
+        if (path == "-" || !std::filesystem::is_regular_file(path, ec))
+            continue;
+        std::string error;
+        auto in = input_source::open(path, error);
+        exit_status status = exit_success;
+        if (in && !source_set_for(quiet, *in, status) && status == exit_conversion_error)
+            return status;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 run_result convert_inputs(const settings &s) {
+    if (!s.from_given)
+        if (const auto refused = refusal_among_files(s))
+            return {*refused};
     pipelines all(s);
     // Without -f the first input decides; with it, a missing module is
     // found before anything is opened.
