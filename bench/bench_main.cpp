@@ -85,6 +85,7 @@ constexpr policy policies[] = {
     {"translit", ICV_NON_ID_TRANSLITERATE, ICV_BENCH_TRANSLIT_MODULE_DIR},
 };
 constexpr size_t policy_sizes[] = {64 << 10, 1 << 20, 16 << 20};
+constexpr size_t one_shot_ignore_null_bytes = 1 << 20;
 
 void register_policy(text_kind kind, const policy &p, size_t size) {
     const auto w = make_workload(kind, size);
@@ -145,6 +146,19 @@ void register_per_call() {
             benchmark::DoNotOptimize(ours.one_shot(w->in, w->out));
         state.SetItemsProcessed(state.iterations());
     });
+    // One-shot calls that drop NULs (ICV_IGNORE_NULL), over NULs and over
+    // ASCII: the NULs should cost no more than the text.
+    for (const text_kind kind : {text_kind::nul, text_kind::ascii}) {
+        benchmark::RegisterBenchmark(
+            (std::string("ours/one-shot-ignore-null/") + name_of(kind)).c_str(),
+            [kind](benchmark::State &state) {
+                module_converter ours(ICV_BENCH_MODULE_DIR, 0);
+                auto w = make_workload(kind, one_shot_ignore_null_bytes);
+                for (auto _ : state)
+                    benchmark::DoNotOptimize(ours.one_shot(w->in, w->out, 0x1));
+                state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(w->in.size()));
+            });
+    }
 }
 
 }  // namespace

@@ -54,11 +54,12 @@ size_t module_converter::convert(std::span<const unsigned char> in, std::span<un
     return out.size() - outleft;
 }
 
-size_t module_converter::one_shot(std::span<unsigned char> in, std::span<unsigned char> out) {
+size_t module_converter::one_shot(std::span<unsigned char> in, std::span<unsigned char> out,
+                                  int flags) {
     size_t inlen = in.size(), outlen = out.size();
     if (icv_host_convert_string(module_, reinterpret_cast<const char *>(in.data()), &inlen,
                                 reinterpret_cast<char *>(out.data()), &outlen,
-                                0) == static_cast<size_t>(-1))
+                                flags) == static_cast<size_t>(-1))
         die("one-shot conversion", errno);
     return out.size() - outlen;
 }

@@ -27,7 +27,7 @@ class module_converter {
     // One call on whatever `in` holds; false when it failed.
     bool convert_once(const unsigned char *&in, size_t &inleft, unsigned char *&out,
                       size_t &outleft);
-    size_t one_shot(std::span<unsigned char> in, std::span<unsigned char> out);
+    size_t one_shot(std::span<unsigned char> in, std::span<unsigned char> out, int flags = 0);
     // Whether the unit converts as an identical character.
     bool converts_identically(uint16_t unit);
 

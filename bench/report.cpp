@@ -175,6 +175,13 @@ void table_reporter::print_table(const std::string &label, const std::string &be
                     : 0.0);
     std::printf("\n| _icv_iconvstr, 16 characters | %.0f calls per second |\n",
                 find("ours/one-shot-16").items_per_second);
+    const double nuls = find("ours/one-shot-ignore-null/nul").bytes_per_second / 1e6;
+    const double ascii = find("ours/one-shot-ignore-null/ascii").bytes_per_second / 1e6;
+    if (nuls > 0 && ascii > 0)
+        std::printf(
+            "\n| _icv_iconvstr with ICV_IGNORE_NULL, 1 MiB | U+0000 | ASCII | "
+            "ASCII/U+0000 (time) |\n|---|---:|---:|---:|\n| MB/s | %.0f | %.0f | %.2f |\n",
+            nuls, ascii, ascii / nuls);
 }
 
 }  // namespace icv::bench

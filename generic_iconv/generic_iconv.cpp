@@ -483,6 +483,32 @@ size_t convert_run(generic_iconv_state *st, run_converter run, const buffers &b)
     return done.consumed;
 }
 
+// A one-shot conversion that drops NULs (ICV_IGNORE_NULL) meets them in
+// runs, which the run converters leave to the loop: the characters with
+// the very bytes of the NUL just dropped go with it, found by comparing
+// words, not read one by one between stops. Only where reading keeps no
+// marks of its own, so that the same bytes read as the same character.
+void drop_repeated_nuls(const generic_iconv_state *st, const character &c, const buffers &b) {
+    const auto n = static_cast<size_t>(c.n);
+    if (keeps_marks(st->from_enc) || n == 0 || n > sizeof(uint64_t))
+        return;
+    const unsigned char *const nul = c.read_pos;
+    const unsigned char *const first = b.in();
+    const unsigned char *const end = first + *b.inbytesleft;
+    const unsigned char *p = first;
+    if (sizeof(uint64_t) % n == 0) {
+        unsigned char repeated[sizeof(uint64_t)];
+        for (size_t i = 0; i < sizeof repeated; i += n)
+            std::memcpy(repeated + i, nul, n);
+        while (static_cast<size_t>(end - p) >= sizeof repeated &&
+               std::memcmp(p, repeated, sizeof repeated) == 0)
+            p += sizeof repeated;
+    }
+    while (static_cast<size_t>(end - p) >= n && std::memcmp(p, nul, n) == 0)
+        p += n;
+    b.consume(static_cast<size_t>(p - first));
+}
+
 // A run that starts a call converts characters the source codec has not
 // read: reading the first of them once leaves the source's private data as
 // the loop would (a byte order fixed by the first read).
@@ -538,6 +564,8 @@ loop_end convert_characters(generic_iconv_state *st, const buffers &b) {
             return loop_end::normal;
         }
         commit(st, c, b);
+        if (c.inc == 0 && c.out_len == 0 && st->via_iconvstr)
+            drop_repeated_nuls(st, c, b);
     } while (*b.inbytesleft != 0 && *b.outbytesleft != 0);
     return loop_end::normal;
 }

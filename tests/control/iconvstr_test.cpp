@@ -114,6 +114,36 @@ INSTANTIATE_TEST_SUITE_P(
         one_shot_case{"AllBits", nul_text + le(u"\xD800"), 16, -1, text("ABC?")}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Runs of NULs of every length around the width a run is dropped at, with
+// what follows them: text, a unit whose low byte is 0 (U+0100), a lone last
+// byte that is 0. The NULs go, nothing else does.
+TEST(OneShot, RunsOfNulsAreIgnoredWholeAndNoFurther) {
+    for (size_t k : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 33, 1000}) {
+        SCOPED_TRACE(testing::Message() << k << " NULs");
+        const bytes nuls = le(std::u16string(k, u'\0'));
+        const struct {
+            bytes input;
+            int flags;
+            bytes output;
+            size_t result;
+            size_t input_left;
+        } cases[] = {
+            {le(u"A") + nuls + le(u"B"), ICV_IGNORE_NULL, text("AB"), 0, 0},
+            {nuls, ICV_IGNORE_NULL, {}, 0, 0},
+            {le(u"A") + nuls + le(u"\u0100"), ICV_IGNORE_NULL, text("A?"), 1, 0},
+            {le(u"A") + nuls + bytes{0}, ICV_IGNORE_NULL, text("A"), failed, 1},
+            {le(u"A") + nuls + bytes{0}, ICV_IGNORE_NULL | ICV_REPLACE_INVALID, text("A?"), 0, 0},
+            {le(u"A") + nuls + le(u"B"), 0, text("A"), 0, nuls.size() + 2},
+        };
+        for (const auto &c : cases) {
+            const one_shot_result r = one_shot(c.input, 16, c.flags);
+            EXPECT_EQ(r.output, c.output);
+            EXPECT_EQ(r.result, c.result);
+            EXPECT_EQ(r.input_left, c.input_left);
+        }
+    }
+}
+
 TEST(OneShot, OpenThatCannotAllocateChangesNothing) {
     if (!calloc_failure_available())
         GTEST_SKIP() << calloc_failure_unavailable;
