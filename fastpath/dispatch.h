@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 #include <span>
 
 #include "fastpath/cpu_features.h"
@@ -33,8 +34,13 @@ constexpr level capped_level(level widest, const char *cap) {
 }
 
 // The level this process runs, chosen on first use (not at load, so that a
-// module runs no constructor) and kept.
-level chosen_level() noexcept;
+// module runs no constructor) and kept: a function-local constant, set
+// once and safe across threads, read inline by every run.
+inline level chosen_level() noexcept {
+    static const level chosen =
+        capped_level(widest_level(this_cpu()), secure_getenv("ICV_FAST_PATH"));
+    return chosen;
+}
 
 // A pair's kernel over blocks at one level, driven with its scalar level
 // (fastpath/driver.h) by a function of its own, so that the kernels it
@@ -67,12 +73,6 @@ inline run_result run_at(const pair_kernels &pair, level max, generic_iconv_stat
         if (l <= max && k.run != nullptr && (k.takes == nullptr || k.takes(r)))
             return k.run(st, r);
     return pair.scalar(st, r);
-}
-
-// The run converter a module binds: the pair's fast path at the chosen level.
-template <const pair_kernels &Pair>
-run_result run(generic_iconv_state *st, const run_request &r) {
-    return run_at(Pair, chosen_level(), st, r);
 }
 
 // The run bindings a module offers: none where the cap is off, so that the

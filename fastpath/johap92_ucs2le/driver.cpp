@@ -1,6 +1,7 @@
 // The JOHAP92 to UCS-2LE kernels at each level, and how they are driven.
 #include "fastpath/driver.h"
 
+#include "fastpath/dispatch.h"
 #include "fastpath/johap92_ucs2le/fast_path.h"
 #include "fastpath/johap92_ucs2le/kernels.h"
 
@@ -23,6 +24,7 @@ run_result driven(generic_iconv_state *st, const run_request &r) {
 
 }  // namespace
 
+// The pair's kernels at every level (fastpath/dispatch.h).
 constexpr pair_kernels kernels {
     .scalar = convert_scalar,
 #if defined(__x86_64__)
@@ -31,5 +33,9 @@ constexpr pair_kernels kernels {
     .avx512 = {driven<convert_blocks_avx512, avx512_block_bytes>, takes<avx512_block_bytes>},
 #endif
 };
+
+run_result convert(generic_iconv_state *st, const run_request &r) {
+    return run_at(kernels, chosen_level(), st, r);
+}
 
 }  // namespace icv::fastpath::johap92_ucs2le

@@ -3,6 +3,7 @@
 // lies between (fastpath/driver.h).
 #include "fastpath/driver.h"
 
+#include "fastpath/dispatch.h"
 #include "fastpath/johap92_ucs2le/kernels.h"
 #include "fastpath/johap92_utf8/fast_path.h"
 #include "fastpath/johap92_utf8/kernels.h"
@@ -31,6 +32,7 @@ run_result driven(generic_iconv_state *st, const run_request &r) {
 
 }  // namespace
 
+// The pair's kernels at every level (fastpath/dispatch.h).
 constexpr pair_kernels kernels {
     .scalar = convert_scalar,
 #if defined(__x86_64__)
@@ -39,5 +41,9 @@ constexpr pair_kernels kernels {
     .avx512 = {driven<convert_blocks_avx512, johap92_ucs2le::avx2_block_bytes>, takes},
 #endif
 };
+
+run_result convert(generic_iconv_state *st, const run_request &r) {
+    return run_at(kernels, chosen_level(), st, r);
+}
 
 }  // namespace icv::fastpath::johap92_utf8

@@ -1,6 +1,7 @@
 // The UCS-2LE to JOHAP92 kernels at each level, and how they are driven.
 #include "fastpath/driver.h"
 
+#include "fastpath/dispatch.h"
 #include "fastpath/ucs2le_johap92/fast_path.h"
 #include "fastpath/ucs2le_johap92/kernels.h"
 
@@ -32,6 +33,7 @@ run_result driven(generic_iconv_state *st, const run_request &r) {
 
 }  // namespace
 
+// The pair's kernels at every level (fastpath/dispatch.h).
 constexpr pair_kernels kernels {
     .scalar = convert_scalar,
 #if defined(__x86_64__)
@@ -40,5 +42,9 @@ constexpr pair_kernels kernels {
     .avx512 = {driven<convert_blocks_avx512, avx512_block_units>, wide_blocks_take},
 #endif
 };
+
+run_result convert(generic_iconv_state *st, const run_request &r) {
+    return run_at(kernels, chosen_level(), st, r);
+}
 
 }  // namespace icv::fastpath::ucs2le_johap92

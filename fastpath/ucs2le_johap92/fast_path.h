@@ -1,14 +1,12 @@
 // The fast path of the UCS-2LE to JOHAP92 pair, as the pair binding offers it to
-// the engine: its kernels at every level, run at the level this process
-// chose (fastpath/dispatch.h).
+// the engine.
 #pragma once
 
-#include "fastpath/dispatch.h"
+#include "generic_iconv/run_converter.h"
 
 namespace icv::fastpath::ucs2le_johap92 {
 
-extern const pair_kernels kernels;
-
-inline constexpr run_converter convert = run<kernels>;
+// The run converter: the pair's kernels at the level this process chose.
+run_result convert(generic_iconv_state *st, const run_request &r);
 
 }  // namespace icv::fastpath::ucs2le_johap92
