@@ -19,6 +19,9 @@ bool is_set(uint32_t word, uint32_t field) {
     return (word & field) != 0;
 }
 
+// Above the byte-order fields: set once the text's first character is read.
+constexpr uint32_t text_started = 0x1000;
+
 constexpr bool is_high_surrogate(uint32_t u) {
     return u >= 0xD800 && u <= 0xDBFF;
 }
@@ -84,10 +87,15 @@ int read_utf16_char(generic_iconv_state *st, const unsigned char *inbuf, size_t 
     }
     const bool little_endian = is_set(*word, little_endian_field);
     const uint32_t unit = load_unit(inbuf, little_endian);
-    if (unit == unicode::byte_order_mark) {
+    // U+FEFF is a mark only before the text's first character (since the
+    // open or a reset); inside the text it is a character, so that it
+    // cannot vanish from between others. Reading a mark again (the hex
+    // restorer reads ahead) gives the mark again.
+    if (unit == unicode::byte_order_mark && !is_set(*word, text_started)) {
         *inc = ICV_NO_OUTPUT_INC;
         return 2;
     }
+    *word |= text_started;
     if (is_illegal_unit(unit)) {
         st->status = EILSEQ;
         return 2;

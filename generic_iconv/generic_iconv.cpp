@@ -509,9 +509,10 @@ void drop_repeated_nuls(const generic_iconv_state *st, const character &c, const
     b.consume(static_cast<size_t>(p - first));
 }
 
-// A run that starts a call converts characters the source codec has not
-// read: reading the first of them once leaves the source's private data as
-// the loop would (a byte order fixed by the first read).
+// A run converts characters the source codec has not read: reading the
+// first of them once leaves the source's private data as the loop would (a
+// byte order fixed by the first read, the text marked as started so that a
+// later U+FEFF is a character, even after a mark the loop dropped).
 void settle_source(generic_iconv_state *st, const unsigned char *first, size_t left) {
     uint32_t inc = ICV_NO_OUTPUT_INC;
     read_one(st, first, left, &inc);
@@ -523,20 +524,16 @@ enum class loop_end { normal, failed_now };
 
 loop_end convert_characters(generic_iconv_state *st, const buffers &b) {
     const run_converter run = find_run_converter(st);
-    bool source_read = false;  // by the codec, in this call
     character c;
     do {
         if (run != nullptr && st->pending_count == 0) {
             const unsigned char *const start = b.in();
             const size_t left = *b.inbytesleft;
-            if (convert_run(st, run, b) != 0 && !source_read) {
+            if (convert_run(st, run, b) != 0)
                 settle_source(st, start, left);
-                source_read = true;
-            }
             if (*b.inbytesleft == 0 || *b.outbytesleft == 0)
                 break;
         }
-        source_read = true;
         c.start(b.in());
         if (st->from_enc->save_udata)
             st->from_enc->save_udata(st->from_enc_udata);

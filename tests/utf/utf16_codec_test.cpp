@@ -129,9 +129,9 @@ TEST(Utf16Reader, UnmarkedSetTakesItsOrderFromAMarkAtTheStart) {
         {"no mark is big-endian", {0x00, 0x41, 0xD8, 0x3D, 0xDE, 0x00}, {0x41, 0x1F600}, 0, 6},
         {"little-endian text without a mark", {0x41, 0x00}, {0x4100}, 0, 2},
         {"a later mark does not change the order", {0x00, 0x41, 0xFF, 0xFE}, {0x41}, EILSEQ, 2},
-        {"a mark inside the text is dropped",
+        {"U+FEFF inside the text is a character",
          {0xFF, 0xFE, 0x41, 0x00, 0xFF, 0xFE},
-         {ICV_NO_OUTPUT_INC, 0x41, ICV_NO_OUTPUT_INC},
+         {ICV_NO_OUTPUT_INC, 0x41, 0xFEFF},
          0,
          6},
     };
@@ -212,7 +212,8 @@ TEST(Utf16Codec, EveryCharacterReadsBackAfterWriting) {
             ASSERT_EQ(n, u > 0xFFFF ? 4 : 2);
             uint32_t back = untouched;
             ASSERT_EQ(desc->read_char(&side.st, out, static_cast<size_t>(n), &back), n);
-            ASSERT_EQ(back, u == 0xFEFF ? ICV_NO_OUTPUT_INC : u) << std::hex << u;
+            // U+FEFF comes long after the text's first character.
+            ASSERT_EQ(back, u) << std::hex << u;
         }
     }
 }

@@ -143,7 +143,7 @@ TEST(UtfModules, IllegalInputStopsAtItsFirstByte) {
         size_t written;
     } cases[] = {
         {"UTF-8", {0xED, 0x95, 0x9C, 'x', 0xE1, 0x80, 'b'}, 4, 3},
-        {"UTF-8", {'x', 0xEF, 0xBB, 0xBF, 0xBF}, 4, 1},
+        {"UTF-8", {'x', 0xEF, 0xBB, 0xBF, 0xBF}, 4, 2},  // U+FEFF inside: "?"
         {"UTF-16LE", {'x', 0, 0x00, 0xD8, 'y', 0}, 2, 1},
         {"UTF-16LE", {'x', 0, 0x00, 0xDC, 0x00, 0xD8}, 2, 1},
         {"UTF-16BE", {0, 'x', 0xFF, 0xFE}, 2, 1},
@@ -210,6 +210,105 @@ TEST(UtfModules, AnIncompleteLastCharacterInAOneShotCall) {
     EXPECT_EQ(errno, EINVAL);
     EXPECT_EQ(before, "a");
     EXPECT_EQ(one_shot(ICV_REPLACE_INVALID).second, "a?");
+}
+
+// U+FEFF is a byte-order mark only before the text's first character (and
+// again after a reset); between characters it is a character JOHAP92
+// lacks, counted and handled by the policy, so that "ad", U+FEFF, "min"
+// cannot pass as "admin".
+TEST(UtfModules, U_FEFFInsideTheTextIsACharacter) {
+    const auto in_set = [](const std::string &set, std::u16string units) {
+        bytes b;
+        for (const char16_t unit : units) {
+            if (set == "UTF-8") {
+                const uint32_t u = unit;
+                if (u < 0x80)
+                    b.push_back(static_cast<unsigned char>(u));
+                else  // the units used here are all below U+10000
+                    b = b + bytes{static_cast<unsigned char>(0xE0 | u >> 12),
+                                  static_cast<unsigned char>(0x80 | (u >> 6 & 0x3F)),
+                                  static_cast<unsigned char>(0x80 | (u & 0x3F))};
+            } else {
+                const auto hi = static_cast<unsigned char>(unit >> 8);
+                const auto lo = static_cast<unsigned char>(unit & 0xFF);
+                b = b + (set == "UTF-16LE" ? bytes{lo, hi} : bytes{hi, lo});
+            }
+        }
+        return b;
+    };
+    const struct {
+        std::u16string text;
+        uint32_t flags;
+        std::string written;
+        size_t counted;
+    } cases[] = {
+        {u"ad\uFEFFmin", 0, "ad?min", 1},
+        {u"ad\uFEFFmin", ICV_NON_ID_DISCARD, "admin", 1},
+        {u"ad\uFEFFmin", ICV_NON_ID_REPLACE_HEX, "", 1},  // the hex string checked below
+        {u"\uFEFFadmin", 0, "admin", 0},
+        {u"admin\uFEFF", 0, "admin?", 1},
+        {u"a\uFEFF\uFEFFb", 0, "a??b", 2},
+    };
+    for (const char *set : {"UTF-8", "UTF-16LE", "UTF-16BE", "UTF-16"}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(set) + " flags " + std::to_string(c.flags));
+            const call_result r = convert_once(set, in_set(set, c.text), c.flags);
+            ASSERT_FALSE(r.failed());
+            EXPECT_EQ(r.result, c.counted);
+            if (c.flags == ICV_NON_ID_REPLACE_HEX)
+                EXPECT_EQ(std::string(r.output.begin(), r.output.end()).find("admin"),
+                          std::string::npos);
+            else
+                EXPECT_EQ(r.output, text(c.written));
+        }
+        // After a reset the next text may begin with its own mark again.
+        loaded_module m(module_path(set));
+        void *cd = m.open();
+        const bytes marked = in_set(set, u"\uFEFFab");
+        EXPECT_EQ(convert(m, cd, marked, 16).output, text("ab")) << set;
+        EXPECT_EQ(convert(m, cd, marked, 16).output, text("?ab")) << set << ": inside the text";
+        EXPECT_EQ(reset(m, cd, 16).result, 0u);
+        EXPECT_EQ(convert(m, cd, marked, 16).output, text("ab")) << set << ": after a reset";
+        m.close(cd);
+    }
+}
+
+// A UTF-16 byte-order mark is decided on both of its bytes: FF or FE
+// followed by anything else is text in the default order (big-endian),
+// and a mark split between calls waits for its second byte.
+TEST(UtfModules, AUtf16MarkIsDecidedOnBothOfItsBytes) {
+    // The same characters through the UCS-2LE module, for what JOHAP92 makes of them.
+    const auto johap92_of = [](const bytes &ucs2le) {
+        loaded_module m(ICV_MODULE_DIR "/UCS-2LE%JOHAP92.so");
+        void *cd = m.open();
+        const call_result r = convert(m, cd, ucs2le, 64);
+        m.close(cd);
+        return r.output;
+    };
+    const struct {
+        bytes input;
+        bytes as_ucs2le;
+    } whole[] = {
+        {{0xFF, 0x41, 0x00, 0x42}, {0x41, 0xFF, 0x42, 0x00}},  // U+FF41, "B"
+        {{0xFE, 0x41, 0x00, 0x42}, {0x41, 0xFE, 0x42, 0x00}},  // U+FE41, "B"
+        {{0xFF, 0xFE, 0x41, 0x00}, {0x41, 0x00}},
+        {{0xFE, 0xFF, 0x00, 0x41}, {0x41, 0x00}},
+    };
+    for (const auto &c : whole) {
+        const bytes want = johap92_of(c.as_ucs2le);
+        EXPECT_EQ(convert_once("UTF-16", c.input).output, want);
+        // Split after the first byte: that call waits, the next decides.
+        loaded_module m(module_path("UTF-16"));
+        void *cd = m.open();
+        const call_result first = convert(m, cd, {c.input[0]}, 16);
+        EXPECT_TRUE(first.failed());
+        EXPECT_EQ(first.error, EINVAL);
+        EXPECT_EQ(first.consumed, 0u);
+        const call_result second = convert(m, cd, c.input, 16);
+        EXPECT_FALSE(second.failed());
+        EXPECT_EQ(second.output, want);
+        m.close(cd);
+    }
 }
 
 TEST(UtfModules, AResetLetsTheNextTextCarryItsOwnMark) {

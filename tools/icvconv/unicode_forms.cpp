@@ -106,8 +106,10 @@ bool inner_mark_counter::mark_at(std::span<const char> bytes, size_t at) const {
 
 void inner_mark_counter::scan(std::span<const char> bytes) {
     if (!decided_) {
-        // "UTF-16" takes its order from its first two bytes.
-        form_ = same_ignoring_case(set_, "UTF-16") ? &utf16_form_for(bytes) : unicode_form_of(set_);
+        // Only UCS-2LE reads U+FEFF as a mark wherever it stands; UTF-8 and
+        // UTF-16 read one inside the text as a character, which the module
+        // counts itself.
+        form_ = same_ignoring_case(set_, "UCS-2LE") ? unicode_form_of(set_) : nullptr;
         decided_ = true;
     }
     if (form_ == nullptr)
