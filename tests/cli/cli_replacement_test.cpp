@@ -61,7 +61,7 @@ int signalled_run(const std::string &dir, const std::string &out, int sig) {
     if (pid == 0) {
         const struct rlimit no_core {};
         setrlimit(RLIMIT_CORE, &no_core);
-        setenv("LD_PRELOAD", shim, 1);
+        setenv("LD_PRELOAD", shim != nullptr ? shim : "", 1);
         setenv("ICV_SHIM_NO_TMPFILE", "1", 1);
         execl(ICV_TEST_ICVCONV, ICV_TEST_ICVCONV, "-f", "UCS-2LE", "-o", out.c_str(), fifo.c_str(),
               static_cast<char *>(nullptr));
