@@ -53,11 +53,12 @@ struct block_kernel {
 };
 
 // Everything a pair's fast path is made of, level by level.
+// Levels a processor family lacks (all but scalar outside x86-64) stay empty.
 struct pair_kernels {
     run_converter scalar;
-    block_kernel ssse3;
-    block_kernel avx2;
-    block_kernel avx512;
+    block_kernel ssse3 = {};
+    block_kernel avx2 = {};
+    block_kernel avx512 = {};
 };
 
 // The pair's fast path at level `max`, or the widest level below it that has

@@ -16,7 +16,6 @@ constexpr size_t short_input = 64;
 bool takes(const run_request &r) {
     return r.inlen >= short_input;
 }
-#endif
 
 // The scalar level takes one window where the windows stop, since a
 // character they leave is mostly alone among ones they take; and longer
@@ -29,6 +28,7 @@ run_result driven(generic_iconv_state *st, const run_request &r) {
     return drive_ascii_blocks(st, r, Blocks, convert_scalar, convert_scalar_before, window_bytes,
                               scalar_stretch);
 }
+#endif
 
 }  // namespace
 
