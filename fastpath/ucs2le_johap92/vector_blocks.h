@@ -161,6 +161,14 @@ template <class V>
     return V::load_lanes(lane);
 }
 
+// Whether a kernel takes two blocks of ASCII and syllables in one step
+// (V::paired_blocks): the masks checked and the room and input counted once
+// for both, and the arithmetic of one beside the other's.
+template <class V>
+inline constexpr bool pairs_blocks = requires {
+    requires V::paired_blocks;
+};
+
 // Lanes the loop reads as no character of the target's to choose: the
 // surrogates, U+FFFE and U+FFFF, and the byte-order mark it drops.
 template <class V>
@@ -289,6 +297,37 @@ class plain_blocks {
         return true;
     }
 
+    // A block of ASCII and syllables (`offset` and `syllable` its lanes'
+    // as mixed_block has them) with the next, where that is one too, the
+    // kernel pairs blocks and no stops are asked for; false where they are
+    // not that (nothing done).
+    [[gnu::always_inline]] bool plain_pair([[maybe_unused]] const unsigned char *p,
+                                           [[maybe_unused]] reg v, [[maybe_unused]] reg offset,
+                                           [[maybe_unused]] reg syllable) {
+        if constexpr (pairs_blocks<V> && !with_stops) {
+            if (units_ - i_ < 2 * lanes || outlen_ - o_ < 4 * lanes)
+                return false;
+            const reg w = V::load(p + unit_bytes * lanes);
+            const reg offset_w = V::sub(w, constant<V>(syllable_constant::first));
+            const reg syllable_w = V::equal(
+                V::saturating_sub(offset_w, constant<V>(syllable_constant::last_offset)), zero_);
+            if (!V::all(V::bit_or(ascii_lanes(w, zero_), syllable_w)))
+                return false;
+            const reg codes_v = packable_codes(syllable, syllable_codes<V>(offset), v);
+            const reg codes_w = packable_codes(syllable_w, syllable_codes<V>(offset_w), w);
+            o_ += V::store_packed(out_ + o_, codes_v, syllable);
+            o_ += V::store_packed(out_ + o_, codes_w, syllable_w);
+            i_ += 2 * lanes;
+            return true;
+        }
+        return false;
+    }
+    // The codes of ASCII and syllable lanes as V::store_packed takes them.
+    static reg packable_codes(reg syllable, reg syllable_code, reg v) {
+        return V::bit_or(V::bit_and(syllable, swap_bytes<V>(syllable_code)),
+                         V::and_not(syllable, V::template shift_left<8>(v)));
+    }
+
     // A block with other units than ASCII.
     [[gnu::always_inline]] bool mixed_block(const unsigned char *p, reg v, reg stopped, reg ascii) {
         const reg offset = V::sub(v, constant<V>(syllable_constant::first));
@@ -296,6 +335,8 @@ class plain_blocks {
             V::equal(V::saturating_sub(offset, constant<V>(syllable_constant::last_offset)), zero_);
         const reg plain = V::bit_or(ascii, syllable);
         const bool all_plain = V::all(plain);
+        if (all_plain && plain_pair(p, v, offset, syllable))
+            return true;
         size_t used = all_plain ? lanes : 0;
         if (replacement_ == 0 && !all_plain) {
             // Only ASCII before a unit that may stop the blocks: stored as
@@ -318,8 +359,7 @@ class plain_blocks {
         if (used != 0) {
             // ASCII and syllables: no lookups.
             two_bytes = syllable;
-            codes = V::bit_or(V::bit_and(syllable, swap_bytes<V>(syllable_codes<V>(offset))),
-                              V::and_not(syllable, V::template shift_left<8>(v)));
+            codes = packable_codes(syllable, syllable_codes<V>(offset), v);
         } else {
             used = lanes;
             if (replacement_ == 0 && lacking_at(i_)) [[unlikely]]

@@ -32,6 +32,13 @@ struct ucs2le_johap92_copies {
             l.push_back({"ssse3", m, 0, 8});
         return l;
     }
+    // AVX2 swept over two blocks, which it takes in one step where both
+    // hold ASCII and syllables only.
+    std::vector<level_copy> paired_levels() const {
+        if (const loaded_module *m = fast.at("avx2"))
+            return {{"avx2", m, 0, 32}};
+        return {};
+    }
     // The AVX-512 kernel's blocks, where the processor has it: 32 units,
     // swept over two, which it reads at once where the first is ASCII.
     std::vector<level_copy> wide_levels() const {

@@ -50,6 +50,8 @@ TEST(FastPathLaneClasses, BoundariesAtEveryLaneAmongOtherClasses) {
     std::vector<level_copy> levels = fast_path_copies().vector_levels();
     for (const level_copy &l : fast_path_copies().wide_levels())
         levels.push_back(l);
+    for (const level_copy &l : fast_path_copies().paired_levels())
+        levels.push_back(l);
     for (const unsigned filler : {0xB098u, 0x3000u, 0xD7A3u}) {
         const lane_sweep sweep(fast_path_copies().reference, levels, ucs2le({filler}), 0);
         for (const unsigned unit : boundaries)
