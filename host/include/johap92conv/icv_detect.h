@@ -22,7 +22,7 @@ extern "C" {
 #endif
 
 #define ICV_HOST_DETECT_LIMIT 65536
-#define ICV_HOST_DETECT_WINDOW 1024
+#define ICV_HOST_DETECT_WINDOW 512
 
 /* `set` is the set's name as the modules know it, or "unknown";
  * `confidence` 0 to 100; `reason` a sentence for people (cut to fit, ending
