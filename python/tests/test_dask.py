@@ -20,9 +20,9 @@ BUILD_PYTHON = pathlib.Path(johap92conv.__file__).resolve().parents[1]
 
 
 def load_example():
-    spec = importlib.util.spec_from_file_location("dask_archive", EXAMPLES / "dask_archive.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("dask_archive", EXAMPLES / "dask_archive.py")
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
