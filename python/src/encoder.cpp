@@ -1,86 +1,21 @@
 #include "python/src/encoder.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 
-#include "encodings/JOHAP92.h"
 #include "python/src/sinks.h"
+#include "python/src/ucs2_source.h"
 
 namespace icv::python {
 namespace {
 
-// Characters converted between two looks at the error handling: a clean
-// stretch costs one engine call, and a stretch with characters JOHAP92
-// lacks is converted again at most once, up to each of them.
-constexpr Py_ssize_t stretch = 1 << 15;         // widened into a buffer
-constexpr Py_ssize_t direct_stretch = 1 << 20;  // read in place
 // From this many input bytes on, a call runs with the GIL released: the
 // conversion is this call's own, and the str cannot change.
 constexpr size_t unlocked_from = size_t{1} << 20;
 
-bool is_surrogate(Py_UCS4 c) {
-    return c >= 0xD800 && c <= 0xDFFF;
-}
-
-// The engine's UCS-2 reader calls these illegal; it drops U+FEFF.
-bool engine_reads_apart(Py_UCS4 c) {
-    return is_surrogate(c) || c == 0xFFFE || c == 0xFFFF || c == 0xFEFF;
-}
-
-bool has_code(Py_UCS4 c) {
-    if (c < 0x80)
-        return true;
-    uint32_t inc = 0;
-    const uint32_t u = c;
-    return johap92::ucs4_to_johap92_inc(&inc, &u, sizeof u) > 0;
-}
-
 const char *reason_for(Py_UCS4 c) {
     return is_surrogate(c) ? "surrogates not allowed" : "character not in JOHAP92";
 }
-
-// The characters of a str as UCS-2LE, a stretch at a time: the str's own
-// units where it holds them so, else widened into a buffer. A stretch ends
-// before a character above U+FFFF, which UCS-2 cannot carry.
-class ucs2_source {
-  public:
-    explicit ucs2_source(PyObject *text)
-        : kind_(PyUnicode_KIND(text)), data_(PyUnicode_DATA(text)) {}
-    ~ucs2_source() { PyMem_Free(buffer_); }
-    ucs2_source(const ucs2_source &) = delete;
-    ucs2_source &operator=(const ucs2_source &) = delete;
-
-    Py_UCS4 at(Py_ssize_t i) const { return PyUnicode_READ(kind_, data_, i); }
-
-    // The units of [pos, *end), *end lowered to the first character above
-    // U+FFFF. Null on a failed allocation.
-    const unsigned char *units(Py_ssize_t pos, Py_ssize_t *end) {
-        if (kind_ == PyUnicode_2BYTE_KIND && std::endian::native == std::endian::little)
-            return static_cast<const unsigned char *>(data_) + pos * 2;
-        if (buffer_ == nullptr &&
-            (buffer_ = static_cast<unsigned char *>(PyMem_Malloc(stretch * 2))) == nullptr) {
-            PyErr_NoMemory();
-            return nullptr;
-        }
-        unsigned char *p = buffer_;
-        Py_ssize_t i = pos;
-        for (; i < *end; ++i) {
-            const Py_UCS4 c = at(i);
-            if (c > 0xFFFF)
-                break;
-            *p++ = static_cast<unsigned char>(c);
-            *p++ = static_cast<unsigned char>(c >> 8);
-        }
-        *end = i;
-        return buffer_;
-    }
-
-  private:
-    int kind_;
-    const void *data_;
-    unsigned char *buffer_ = nullptr;
-};
 
 enum class outcome { done, illegal, lacking, failed };
 
@@ -89,7 +24,6 @@ class text_encoder {
     text_encoder(conversion_cache &cache, PyObject *text, const conversion_request &request)
         : cache_(cache),
           length_(PyUnicode_GET_LENGTH(text)),
-          direct_(PyUnicode_KIND(text) == PyUnicode_2BYTE_KIND),
           source_(text),
           conv_(cache, direction::encode),
           handler_(handler_named(request.errors)),
@@ -107,11 +41,9 @@ class text_encoder {
     bool handle_error(Py_ssize_t at);
     bool append_replacement(PyObject *rep);
     bool write_lacking(Py_UCS4 c);
-    Py_ssize_t first_lacking(Py_ssize_t from, Py_ssize_t end) const;
 
     conversion_cache &cache_;
     Py_ssize_t length_;
-    bool direct_;
     ucs2_source source_;
     borrowed_conversion conv_;
     handler handler_;
@@ -133,13 +65,23 @@ PyObject *text_encoder::run(size_t *replaced) {
     // character at most): a long text is not copied as its output grows.
     if (!out_.reserve(static_cast<size_t>(length_) * 2 + 16))
         return nullptr;
-    // Up to here stretches end at each character JOHAP92 lacks, once the
-    // engine has found one in the stretch that reaches here.
+    // Up to here stretches end at each character JOHAP92 lacks: the engine
+    // found one in the stretch that reaches here, or the stretch before held
+    // one. Text where such characters recur is looked through before it is
+    // converted, not converted twice.
     Py_ssize_t precise_end = 0;
-    const Py_ssize_t longest = direct_ ? direct_stretch : stretch;
+    bool recurring = false;  // the stretch up to precise_end held one
+    const Py_ssize_t longest = source_.longest_stretch();
     while (pos_ < length_) {
-        Py_ssize_t end = pos_ < precise_end ? first_lacking(pos_, precise_end)
-                                            : std::min(length_, pos_ + longest);
+        if (pos_ >= precise_end && recurring) {
+            precise_end = std::min(length_, pos_ + longest);
+            recurring = false;
+        }
+        Py_ssize_t end = std::min(length_, pos_ + longest);
+        if (pos_ < precise_end) {
+            end = source_.first_lacking(pos_, precise_end);
+            recurring = recurring || end < precise_end;
+        }
         const unsigned char *units = source_.units(pos_, &end);
         if (units == nullptr)
             return nullptr;
@@ -208,15 +150,6 @@ outcome text_encoder::convert_units(const unsigned char *units, Py_ssize_t end) 
         }
         return r.error == EILSEQ ? outcome::illegal : outcome::done;
     }
-}
-
-Py_ssize_t text_encoder::first_lacking(Py_ssize_t from, Py_ssize_t end) const {
-    for (Py_ssize_t i = from; i < end; ++i) {
-        const Py_UCS4 c = source_.at(i);
-        if (c > 0xFFFF || (!engine_reads_apart(c) && !has_code(c)))
-            return i;
-    }
-    return end;
 }
 
 // What the restorer holds goes out before anything the codec writes itself.

@@ -187,3 +187,45 @@ def test_many_errors_in_long_text():
     assert text.encode("johap92", "xmlcharrefreplace") == b"\x88\x61&#233;" * 100000
     data = b"\x88\x61\xff" * 100000
     assert data.decode("johap92", "backslashreplace") == "가\\xff" * 100000
+
+
+# Where characters JOHAP92 lacks sit in a long str: at each offset of the
+# first blocks, on both sides of the stretches the encoder converts at once
+# (32768 characters widened from Latin-1 or UCS-4 strs, 1 << 20 read in
+# place), recurring every 40000 characters and then after a clean stretch.
+LACKING_AT = sorted(
+    set(range(18))
+    | {32767, 32768, 32769, 65535, 65536, (1 << 20) - 1, 1 << 20, (1 << 20) + 1}
+    | set(range(200000, 600000, 40000))
+    | {1400000}
+)
+
+
+@pytest.mark.parametrize(
+    "clean, lacking",
+    [
+        ("abc \xb0 \xb1 \xd7 ", ["\xe9"]),  # Latin-1
+        (None, ["\xe9", "\u20ac"]),  # UCS-2, the sample text
+        # UCS-4; U+2AC00 would read as U+AC00 if cut to 16 bits
+        (None, ["\xe9", "\U0001F600", "\U0002AC00"]),
+    ],
+    ids=["latin-1", "ucs-2", "ucs-4"],
+)
+def test_characters_johap92_lacks_anywhere_in_long_text(sample_text, clean, lacking):
+    base = (clean or sample_text) * (1500000 // len(clean or sample_text))
+    pieces, expected, start = [], [], 0
+    for i, at in enumerate(LACKING_AT):
+        c = lacking[i % len(lacking)]
+        pieces += [base[start:at], c]
+        expected += [base[start:at].encode("johap92"), f"&#{ord(c)};".encode()]
+        start = at + 1
+    pieces.append(base[start:])
+    expected.append(base[start:].encode("johap92"))
+    text = "".join(pieces)
+    assert text.encode("johap92", "xmlcharrefreplace") == b"".join(expected)
+    with pytest.raises(UnicodeEncodeError) as e:
+        text[1:].encode("johap92")
+    assert (e.value.start, e.value.end) == (0, 1)
+    with pytest.raises(UnicodeEncodeError) as e:
+        text[LACKING_AT[-2] + 1 :].encode("johap92")
+    assert e.value.start == LACKING_AT[-1] - LACKING_AT[-2] - 1
