@@ -4,8 +4,8 @@
 // one byte or two, is lane k whatever came before it; two byte permutes make
 // them 16-bit codes in order, and a few word permutes decode them as ASCII
 // or syllables; a block of two-byte characters only (a stretch of Hangul or
-// of symbols) needs no compress and decodes in place. Other two-byte
-// characters take a page lookup each, in a loop after their block.
+// of symbols) needs no compress and decodes in place. Table characters
+// take a page lookup each, in a loop after their block.
 // Compiled for AVX-512 (F, BW, VL, VBMI, VBMI2) with BMI2 and only run where
 // the processor has them.
 #include "fastpath/simd/avx512.h"
@@ -84,25 +84,25 @@ simd::reg decode(simd::reg code, simd::mask32 &syllable) {
                              final);
 }
 
-// The units of a block's other two-byte characters (symbols, Hanja, the
+// The units of a block's table characters (symbols, Hanja, the
 // user-defined area) from the code pages, by a fixed number of lookups, put
-// in their lanes of `first` and `second` (`others` marks them, by index
+// in their lanes of `first` and `second` (`table_chars` marks them, by index
 // among the characters): no loop whose end varies from block to block.
 // False where there are more or one has no unit, for the caller to write
 // them one by one. Three lookups take nine blocks in ten of mixed text,
 // where a few percent are such characters.
 constexpr unsigned lookups = 3;
 
-[[gnu::always_inline]] inline bool look_up_others(simd::reg lead_bytes, simd::reg trail_bytes,
-                                                  uint64_t others, simd::reg &first,
-                                                  simd::reg &second) {
-    const unsigned count = static_cast<unsigned>(std::popcount(others));
+[[gnu::always_inline]] inline bool look_up_table_chars(simd::reg lead_bytes, simd::reg trail_bytes,
+                                                       uint64_t table_chars, simd::reg &first,
+                                                       simd::reg &second) {
+    const unsigned count = static_cast<unsigned>(std::popcount(table_chars));
     if (count > lookups)
         return false;
     // Their codes, lead byte high, in the words of one 64-bit value; past
     // the last, code 0x8000's entry (always cached), unused.
-    const simd::reg codes = simd::interleave_low8(simd::compress8(others, trail_bytes),
-                                                  simd::compress8(others, lead_bytes));
+    const simd::reg codes = simd::interleave_low8(simd::compress8(table_chars, trail_bytes),
+                                                  simd::compress8(table_chars, lead_bytes));
     const uint64_t entries = simd::first_word(codes) & 0x7FFF7FFF7FFF7FFF;
     uint64_t units = 0;
     for (unsigned j = 0; j < lookups; ++j)
@@ -111,11 +111,12 @@ constexpr unsigned lookups = 3;
     const auto active = static_cast<simd::mask8>(simd::low_bits(0x7, count));
     if (simd::zero16_where(active, found) != 0)
         return false;
-    const unsigned in_first = static_cast<unsigned>(std::popcount(static_cast<uint32_t>(others)));
+    const unsigned in_first =
+        static_cast<unsigned>(std::popcount(static_cast<uint32_t>(table_chars)));
     // Two shifts: all may be in the first half.
     const uint64_t rest = units >> (8 * in_first) >> (8 * in_first);
-    first = simd::expand16_where(first, static_cast<simd::mask32>(others), found);
-    second = simd::expand16_where(second, static_cast<simd::mask32>(others >> 32),
+    first = simd::expand16_where(first, static_cast<simd::mask32>(table_chars), found);
+    second = simd::expand16_where(second, static_cast<simd::mask32>(table_chars >> 32),
                                   simd::quarter_of(rest));
     return true;
 }
@@ -136,16 +137,16 @@ uint64_t stop_mask(simd::reg x, const stop_bytes &stops) {
            simd::equal8(x, simd::splat8(stops.byte[2]));
 }
 
-// After a block is stored from `to`: the units of its other two-byte
-// characters (symbols, Hanja, the user-defined area) from the code pages,
-// each written over its place. `others` has their indices among the
+// After a block is stored from `to`: the units of its table characters
+// (symbols, Hanja, the user-defined area) from the code pages,
+// each written over its place. `table_chars` has their indices among the
 // block's characters and `at` their positions in the block, lowest first,
 // so that finding neither waits for the other. Returns the index of the
 // first without a unit, or -1.
-[[gnu::always_inline]] inline int write_others(const unsigned char *p, unsigned char *to,
-                                               uint64_t others, uint64_t at) {
-    for (; others != 0; others &= others - 1, at &= at - 1) {
-        const int k = std::countr_zero(others);
+[[gnu::always_inline]] inline int write_table_chars(const unsigned char *p, unsigned char *to,
+                                                    uint64_t table_chars, uint64_t at) {
+    for (; table_chars != 0; table_chars &= table_chars - 1, at &= at - 1) {
+        const int k = std::countr_zero(table_chars);
         const uint16_t unit = unit_of_code_at(p + std::countr_zero(at));
         if (unit == 0)
             return k;
@@ -155,7 +156,7 @@ uint64_t stop_mask(simd::reg x, const stop_bytes &stops) {
     return -1;
 }
 
-// Long calls look the other characters up a fixed number a block: over
+// Long calls look the table characters up a fixed number a block: over
 // text that the branch predictor has not seen, the end of the loop that
 // writes them one by one is missed about once a block. Shorter calls
 // keep that loop, which costs less where its ends are predicted, as when a
@@ -200,12 +201,12 @@ run_result convert(const run_request &r) {
             // no syllable written over from the code pages.
             simd::mask32 syllables;
             simd::store(out + o, decode(simd::funnel_left16<8>(x, x), syllables));
-            uint32_t others =
+            uint32_t table_chars =
                 static_cast<uint32_t>(simd::extract(table_lead_mask(x) & leads, leads));
-            if ((~syllables & ~others) != 0) [[unlikely]]
-                others = ~syllables;
-            for (; others != 0; others &= others - 1) {
-                const unsigned at = 2 * static_cast<unsigned>(std::countr_zero(others));
+            if ((~syllables & ~table_chars) != 0) [[unlikely]]
+                table_chars = ~syllables;
+            for (; table_chars != 0; table_chars &= table_chars - 1) {
+                const unsigned at = 2 * static_cast<unsigned>(std::countr_zero(table_chars));
                 const uint16_t unit = unit_of_code_at(p + at);
                 if (unit == 0)
                     return {i + at, o + at, 0, run_stop::unit};
@@ -228,20 +229,20 @@ run_result convert(const run_request &r) {
         simd::reg second =
             decode(simd::permute8(trail_bytes, second_codes, lead_bytes), second_syllables);
         const uint64_t syllables = uint64_t{first_syllables} | uint64_t{second_syllables} << 32;
-        uint64_t at = table_lead_mask(x) & leads & keep, others = simd::extract(at, keep);
-        if (const uint64_t odd = simd::byte_mask(lead_bytes) & ~syllables & ~others; odd != 0)
+        uint64_t at = table_lead_mask(x) & leads & keep, table_chars = simd::extract(at, keep);
+        if (const uint64_t odd = simd::byte_mask(lead_bytes) & ~syllables & ~table_chars; odd != 0)
             [[unlikely]] {
-            // Written in order with the others, so that the first without a
+            // Written in order with the table characters, so that the first without a
             // unit stops the block.
-            others |= odd;
+            table_chars |= odd;
             at |= simd::deposit(odd, keep);
         }
         if constexpr (fixed_lookups)
-            if (look_up_others(lead_bytes, trail_bytes, others, first, second))
-                others = 0;
+            if (look_up_table_chars(lead_bytes, trail_bytes, table_chars, first, second))
+                table_chars = 0;
         simd::store(out + o, first);
         simd::store(out + o + 64, second);
-        if (const int k = write_others(p, out + o, others, at); k >= 0)
+        if (const int k = write_table_chars(p, out + o, table_chars, at); k >= 0)
             return {
                 i + static_cast<size_t>(std::countr_zero(simd::deposit(uint64_t{1} << k, keep))),
                 o + 2 * static_cast<size_t>(k), 0, run_stop::unit};

@@ -4,8 +4,8 @@
 // a few scalar operations on their mask; then every position is decoded at
 // once as ASCII or as a Hangul syllable by the arithmetic of its fields, and
 // the units of the positions that start characters are packed in order.
-// Other two-byte characters (symbols, Hanja, the user-defined area) take a
-// page lookup each. A block stops at the first character it does not take: a
+// Table characters (symbols, Hanja, the user-defined area) take a page
+// lookup each. A block stops at the first character it does not take: a
 // stop byte, or a two-byte code without a character, which the scalar level
 // or the loop takes.
 //
@@ -111,15 +111,15 @@ template <class V>
     return syllable;
 }
 
-// After a block is stored: the units of its two-byte characters other than
-// syllables (symbols, Hanja, the user-defined area), whose leads are the
-// positions of `others`, from the code pages, each written over its place
-// among the units of `keep`. Returns the position of the first without one
-// (which ends the block there), or -1.
-[[gnu::always_inline]] inline int write_others(const unsigned char *p, unsigned char *out,
-                                               uint64_t others, uint64_t keep) {
-    for (; others != 0; others &= others - 1) {
-        const int k = std::countr_zero(others);
+// After a block is stored: the units of its table characters (symbols,
+// Hanja, the user-defined area), whose leads are the positions of
+// `table_chars`, from the code pages, each written over its place among the
+// units of `keep`. Returns the position of the first without one (which ends
+// the block there), or -1.
+[[gnu::always_inline]] inline int write_table_chars(const unsigned char *p, unsigned char *out,
+                                                    uint64_t table_chars, uint64_t keep) {
+    for (; table_chars != 0; table_chars &= table_chars - 1) {
+        const int k = std::countr_zero(table_chars);
         const uint32_t u = unit_of_code(p[k], p[k + 1]);
         if (u == 0)
             return k;
@@ -130,13 +130,13 @@ template <class V>
     return -1;
 }
 
-// For a block of two-byte characters: the characters at the even positions
-// of `other` from the code pages, each written over its two bytes of output;
-// the position of the first without one, or -1.
-[[gnu::always_inline]] inline int write_other_pairs(const unsigned char *p, unsigned char *out,
-                                                    uint64_t other) {
-    for (; other != 0; other &= other - 1) {
-        const int k = std::countr_zero(other);
+// For a block of two-byte characters: the table characters at the even
+// positions of `table_chars` from the code pages, each written over its two
+// bytes of output; the position of the first without one, or -1.
+[[gnu::always_inline]] inline int write_table_char_pairs(const unsigned char *p, unsigned char *out,
+                                                         uint64_t table_chars) {
+    for (; table_chars != 0; table_chars &= table_chars - 1) {
+        const int k = std::countr_zero(table_chars);
         const uint32_t u = unit_of_code(p[k], p[k + 1]);
         if (u == 0)
             return k;
@@ -146,8 +146,55 @@ template <class V>
     return -1;
 }
 
-// Not inlined: each variant's loop is allocated registers of its own.
-template <class V, bool with_stops>
+// What a block wrote, and the position of the character that ended it
+// there (one without a unit), or -1.
+struct block_written {
+    size_t bytes;
+    int cut;
+};
+
+// The positions of a block of mixed characters: those that start characters
+// and, among them, the leads of two-byte ones; `keep`, the starts before the
+// first character the block does not take; `table_chars`, the kept leads
+// that are no syllable.
+struct block_positions {
+    uint64_t starts, leads, keep, table_chars;
+};
+
+// How a block's characters are written as UCS-2LE: one unit each.
+template <class V>
+struct units_writer {
+    using reg = typename V::reg;
+    // The most a block writes.
+    static constexpr size_t block_room = 2 * V::bytes;
+
+    static size_t ascii(unsigned char *out, const unsigned char *p) {
+        V::store_widened(out, p);
+        return 2 * V::bytes;
+    }
+    // One code per lane, lead byte high, decoded to `units` but for the lanes
+    // of `table_chars`.
+    static block_written pairs(unsigned char *out, const unsigned char *p, reg units,
+                               uint64_t table_chars) {
+        V::store(out, units);
+        if (const int cut = write_table_char_pairs(p, out, table_chars); cut >= 0)
+            return {static_cast<size_t>(cut), cut};
+        return {V::bytes, -1};
+    }
+    // The units of every position, in the halves decode_positions gives.
+    static block_written mixed(unsigned char *out, const unsigned char *p, reg low_units,
+                               reg high_units, const block_positions &at) {
+        const size_t stored = V::store_compressed(out, low_units, high_units, at.keep);
+        if (const int cut = write_table_chars(p, out, at.table_chars, at.keep); cut >= 0)
+            return {2 * static_cast<size_t>(std::popcount(at.keep & ((uint64_t{1} << cut) - 1))),
+                    cut};
+        return {stored, -1};
+    }
+};
+
+// Not inlined: each variant's loop is allocated registers of its own. W
+// writes each block's characters (units_writer, or another encoding's).
+template <class V, bool with_stops, class W>
 [[gnu::noinline]] run_result convert_blocks(const run_request &r) {
     using reg = typename V::reg;
     constexpr size_t bytes = V::bytes;
@@ -162,11 +209,14 @@ template <class V, bool with_stops>
     // position would have to wait for the loads and masks of this one.
     size_t i = 0, o = 0;
     uint64_t trail = 0;
+    const auto cut_at = [&](const block_written &w) {
+        return run_result{i + static_cast<size_t>(w.cut), o + w.bytes, 0, run_stop::unit};
+    };
     for (;;) {
         // A block reads the byte after it, the trail of a lead at its end.
         if (inlen - i < bytes + 1)
             return {i + trail, o, 0, run_stop::input_end};
-        if (outlen - o < 2 * bytes)
+        if (outlen - o < W::block_room)
             return {i + trail, o, 0, run_stop::room};
         const unsigned char *p = in + i;
         const uint64_t high = V::high_mask(p) & ~trail;
@@ -174,24 +224,23 @@ template <class V, bool with_stops>
         if constexpr (with_stops)
             stopped = V::equal_mask(p, stops.byte) & ~trail;
         if ((high | stopped | trail) == 0) {
-            V::store_widened(out + o, p);
+            o += W::ascii(out + o, p);
             i += bytes;
-            o += 2 * bytes;
             continue;
         }
         const uint64_t leads = lead_positions(high);
         if (leads == (all & 0x5555555555555555) && stopped == 0) {
             // Every character two bytes, as in a stretch of Hangul or of
-            // symbols: one code per lane, stored in place, the lanes that are
-            // no syllable written over from the code pages.
+            // symbols: one code per lane, the lanes that are no syllable
+            // written from the code pages.
             reg ok;
-            V::store(out + o, decode_lanes<V>(V::pair_codes(p), ok));
-            const uint64_t other = ~V::byte_mask(ok) & all & 0x5555555555555555;
-            if (const int cut = write_other_pairs(p, out + o, other); cut >= 0)
-                return {i + static_cast<size_t>(cut), o + static_cast<size_t>(cut), 0,
-                        run_stop::unit};
+            const reg units = decode_lanes<V>(V::pair_codes(p), ok);
+            const uint64_t table_chars = ~V::byte_mask(ok) & all & 0x5555555555555555;
+            const block_written w = W::pairs(out + o, p, units, table_chars);
+            if (w.cut >= 0)
+                return cut_at(w);
             i += bytes;
-            o += bytes;
+            o += w.bytes;
             continue;
         }
         const uint64_t starts = ~(leads << 1 | trail) & all;
@@ -201,13 +250,11 @@ template <class V, bool with_stops>
         const uint64_t refused = stopped & starts;
         // The positions before it: all where there is none.
         const uint64_t keep = starts & ((refused & (0 - refused)) - 1);
-        const uint64_t others = leads & keep & ~V::byte_mask(syllable);
-        const size_t stored = V::store_compressed(out + o, low_units, high_units, keep);
-        if (const int cut = write_others(p, out + o, others, keep); cut >= 0)
-            return {i + static_cast<size_t>(cut),
-                    o + 2 * static_cast<size_t>(std::popcount(keep & ((uint64_t{1} << cut) - 1))),
-                    0, run_stop::unit};
-        o += stored;
+        const block_positions at{starts, leads, keep, leads & keep & ~V::byte_mask(syllable)};
+        const block_written w = W::mixed(out + o, p, low_units, high_units, at);
+        if (w.cut >= 0)
+            return cut_at(w);
+        o += w.bytes;
         if (refused != 0)
             return {i + static_cast<size_t>(std::countr_zero(refused)), o, 0, run_stop::unit};
         i += bytes;
@@ -215,9 +262,9 @@ template <class V, bool with_stops>
     }
 }
 
-template <class V>
+template <class V, class W = units_writer<V>>
 run_result convert_blocks(const run_request &r) {
-    return stop_bytes_of(r).any ? convert_blocks<V, true>(r) : convert_blocks<V, false>(r);
+    return stop_bytes_of(r).any ? convert_blocks<V, true, W>(r) : convert_blocks<V, false, W>(r);
 }
 
 }  // namespace icv::fastpath::johap92_ucs2le

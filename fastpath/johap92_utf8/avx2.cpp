@@ -1,11 +1,16 @@
-// The AVX2 kernel: the JOHAP92 to UCS-2LE blocks of AVX2, their units
-// written as UTF-8 sixteen at a time: each unit's bytes made in its 16-bit
-// lane of one 256-bit register, spread to 32-bit lanes and packed four at a
-// time by one shuffle. Compiled for AVX2 and only run where the processor
+// The AVX2 kernel: the JOHAP92 to UCS-2LE blocks of AVX2, written as UTF-8
+// straight from the registers they decode into. A block of ASCII and
+// syllables makes each position's bytes in its 16-bit lanes and packs eight
+// positions at a time by two shuffles chosen by where syllables lead; a
+// block of syllables only packs them by fixed shuffles. A block with table
+// characters, or one that stops early, stores its units first and writes
+// them sixteen at a time. Compiled for AVX2 and only run where the processor
 // has it.
 #include "fastpath/simd/avx2.h"
 
+#include "fastpath/johap92_ucs2le/avx2_lanes.h"
 #include "fastpath/johap92_ucs2le/kernels.h"
+#include "fastpath/johap92_ucs2le/vector_blocks.h"
 #include "fastpath/johap92_utf8/encode_tables.h"
 #include "fastpath/johap92_utf8/kernels.h"
 #include "fastpath/johap92_utf8/vector_blocks.h"
@@ -67,10 +72,129 @@ struct v256 {
     }
 };
 
+using blocks = johap92_ucs2le::v256_pair;
+using johap92_ucs2le::block_positions;
+using johap92_ucs2le::block_written;
+
+// A unit's first two bytes of UTF-8, from its lane's low byte on, where it
+// is a syllable (three bytes), and its third byte in the low byte.
+avx::reg first_two_of_three(avx::reg u) {
+    return avx::bit_or(avx::bit_or(avx::shift_right16<12>(u),
+                                   avx::bit_and(avx::shift_left16<2>(u), v256::splat16(0x3F00))),
+                       v256::splat16(0x80E0));
+}
+avx::reg third_of_three(avx::reg u) {
+    return avx::bit_or(avx::bit_and(u, v256::splat16(0x3F)), v256::splat16(0x80));
+}
+
+// How the blocks' characters are written as UTF-8.
+struct utf8_writer {
+    using reg = blocks::reg;
+    // The most a block writes: 33 characters of three bytes, a last group
+    // of sixteen filled up with NULs, and one store past them.
+    static constexpr size_t block_room = 3 * (blocks::bytes / 2 + 1) + 2 * 16;
+
+    static size_t ascii(unsigned char *out, const unsigned char *p) {
+        avx::store(out, avx::load(p));
+        avx::store(out + 32, avx::load(p + 32));
+        return blocks::bytes;
+    }
+
+    // Sixteen syllables, one a lane: 48 bytes.
+    static void write_syllables(unsigned char *out, avx::reg u) {
+        const avx::reg first_two = first_two_of_three(u), third = third_of_three(u);
+        const avx::reg packing =
+            avx::bytes_in_order(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -128, -128, -128, -128, 0,
+                                1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -128, -128, -128, -128);
+        // Units 0-3 and 8-11 in the first, 4-7 and 12-15 in the second.
+        const avx::reg low = avx::shuffle8(avx::interleave_low16(first_two, third), packing);
+        const avx::reg high = avx::shuffle8(avx::interleave_high16(first_two, third), packing);
+        avx::store_half(out, avx::low_half(low));
+        avx::store_half(out + 12, avx::low_half(high));
+        avx::store_half(out + 24, avx::high_half(low));
+        avx::store_half(out + 36, avx::high_half(high));
+    }
+
+    // Where the block has table characters or stops early: its units
+    // stored as the UCS-2LE blocks store them, then written as UTF-8.
+    template <class Store>
+    static block_written through_units(unsigned char *out, Store store_units) {
+        alignas(32) unsigned char units[2 * blocks::bytes + group_padding];
+        const block_written w = store_units(units);
+        const size_t count = w.bytes / 2;
+        std::memset(units + 2 * count, 0, group_padding);
+        return {encode_units_by_group<v256>(units, count, out), w.cut};
+    }
+
+    static block_written pairs(unsigned char *out, const unsigned char *p, reg units,
+                               uint64_t table_chars) {
+        if (table_chars != 0)
+            return through_units(out, [&](unsigned char *to) {
+                return johap92_ucs2le::units_writer<blocks>::pairs(to, p, units, table_chars);
+            });
+        write_syllables(out, units.a);
+        write_syllables(out + 48, units.b);
+        return {96, -1};
+    }
+
+    // Positions 8g to 8g + 7 of the block as the index of position_packing:
+    // a lead just before them makes the first a trail.
+    static unsigned group_index(const block_positions &at, unsigned g) {
+        const uint64_t from_before =
+            g == 0 ? at.leads << 1 | (~at.starts & 1) : at.leads >> (8 * g - 1);
+        return static_cast<unsigned>(from_before & 0x1FF);
+    }
+    // Two groups of eight positions, one in each half of `u`.
+    static avx::reg pack_groups(avx::reg u, unsigned first, unsigned second) {
+        const auto &a = position_packing.shuffle[first];
+        const auto &b = position_packing.shuffle[second];
+        const avx::reg syllable = avx::shift_right_signed16<15>(u);
+        const avx::reg first_two = avx::blend8(u, first_two_of_three(u), syllable);
+        const avx::reg two =
+            avx::shuffle8(first_two, avx::from_halves(avx::load_half_aligned(a.first_two),
+                                                      avx::load_half_aligned(b.first_two)));
+        const avx::reg three = avx::shuffle8(
+            third_of_three(u),
+            avx::from_halves(avx::load_half_aligned(a.third), avx::load_half_aligned(b.third)));
+        return avx::bit_or(two, three);
+    }
+    // Positions 0-31 of the block from `first` on, their units in the
+    // halves decode_positions gives.
+    static size_t write_positions(unsigned char *out, avx::reg low, avx::reg high,
+                                  const block_positions &at, unsigned first) {
+        unsigned index[4];
+        for (unsigned g = 0; g < 4; ++g)
+            index[g] = group_index(at, first + g);
+        const avx::reg low_bytes = pack_groups(low, index[0], index[2]);
+        const avx::reg high_bytes = pack_groups(high, index[1], index[3]);
+        size_t o = 0;
+        const auto store = [&](avx::half bytes, unsigned group) {
+            avx::store_half(out + o, bytes);
+            o += position_packing.length[group];
+        };
+        store(avx::low_half(low_bytes), index[0]);
+        store(avx::low_half(high_bytes), index[1]);
+        store(avx::high_half(low_bytes), index[2]);
+        store(avx::high_half(high_bytes), index[3]);
+        return o;
+    }
+
+    static block_written mixed(unsigned char *out, const unsigned char *p, reg low_units,
+                               reg high_units, const block_positions &at) {
+        if (at.table_chars != 0 || at.keep != at.starts)
+            return through_units(out, [&](unsigned char *to) {
+                return johap92_ucs2le::units_writer<blocks>::mixed(to, p, low_units, high_units,
+                                                                   at);
+            });
+        const size_t o = write_positions(out, low_units.a, high_units.a, at, 0);
+        return {o + write_positions(out + o, low_units.b, high_units.b, at, 4), -1};
+    }
+};
+
 }  // namespace
 
-run_result convert_blocks_avx2(generic_iconv_state *st, const run_request &r) {
-    return convert_blocks<v256>(st, r, johap92_ucs2le::convert_blocks_avx2);
+run_result convert_blocks_avx2(generic_iconv_state *, const run_request &r) {
+    return johap92_ucs2le::convert_blocks<blocks, utf8_writer>(r);
 }
 
 }  // namespace icv::fastpath::johap92_utf8

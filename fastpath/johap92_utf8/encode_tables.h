@@ -41,4 +41,51 @@ inline constexpr encode_table utf8_packing =
 inline constexpr encode_table utf8_packing_by_pairs = make_encode_table(
     [](unsigned lane) { return 2 * lane; }, [](unsigned lane) { return 2 * lane + 1; });
 
+// For eight positions of a block of ASCII and syllables, each a unit's
+// first two bytes of UTF-8 in its 16-bit lane of one register and the third
+// of three in the low byte of its lane of another: the shuffles of both that
+// write the characters that start there, in order, and the bytes they make.
+// Indexed by whether the first is the trail of a syllable before (bit 0)
+// and by the positions that lead syllables (bits 1-8): the leads of the
+// position before the first on. The position after a lead is its trail and
+// writes nothing.
+struct position_table {
+    struct entry {
+        alignas(16) uint8_t first_two[16];
+        alignas(16) uint8_t third[16];
+    };
+    entry shuffle[512];
+    uint8_t length[512];
+};
+
+constexpr position_table make_position_table() {
+    position_table t{};
+    for (unsigned index = 0; index < 512; ++index) {
+        const unsigned leads = index >> 1;
+        auto &e = t.shuffle[index];
+        unsigned at = 0;
+        const auto put = [&](uint8_t first_two, uint8_t third) {
+            e.first_two[at] = first_two;
+            e.third[at++] = third;
+        };
+        for (unsigned k = 0; k < 8; ++k) {
+            const bool trail = (index >> k & 1) != 0;
+            if (trail)
+                continue;
+            const auto low = static_cast<uint8_t>(2 * k);
+            put(low, 0x80);
+            if (leads >> k & 1) {
+                put(static_cast<uint8_t>(low + 1), 0x80);
+                put(0x80, low);
+            }
+        }
+        t.length[index] = static_cast<uint8_t>(at);
+        while (at < 16)
+            put(0x80, 0x80);
+    }
+    return t;
+}
+
+inline constexpr position_table position_packing = make_position_table();
+
 }  // namespace icv::fastpath::johap92_utf8

@@ -168,6 +168,11 @@ template <int n>
 [[gnu::always_inline]] inline reg shift_right16(reg a) {
     return _mm256_srli_epi16(a, n);
 }
+// As signed lanes: the sign bit shifted in.
+template <int n>
+[[gnu::always_inline]] inline reg shift_right_signed16(reg a) {
+    return _mm256_srai_epi16(a, n);
+}
 // The bytes of a half as 16-bit lanes, zero- or sign-extended.
 [[gnu::always_inline]] inline reg widen_u8(half bytes) {
     return _mm256_cvtepu8_epi16(bytes);

@@ -14,6 +14,7 @@
 #include "tests/fastpath/call_comparison.h"
 #include "tests/fastpath/call_script.h"
 #include "tests/fastpath/capped_modules.h"
+#include "tests/fastpath/lane_sweep.h"
 #include "tests/support/loaded_module.h"
 
 using namespace icv::test;
@@ -347,6 +348,32 @@ TEST(UtfFastPath, MatchesTheCharacterLoopOnKoreanProseFromEveryStart) {
                             << room;
                 }
             }
+        }
+    }
+}
+
+// JOHAP92 to UTF-8 packs a block's characters eight positions at a time by
+// where syllables lead, and stores the units of a block with a table
+// character or a stop first: every piece, and codes without a character, at
+// every lane of each level's first block and on both sides of it, among
+// ASCII, syllables and symbols, with and without hex strings to restore
+// (whose first letters stop the blocks).
+TEST(UtfFastPath, JohapPiecesAtEveryLaneToUtf8) {
+    const copies c(pairs[3]);
+    ASSERT_STREQ(pairs[3].module, "JOHAP92%UTF-8.so");
+    std::vector<bytes> pieces = johap92_pieces;
+    pieces.insert(pieces.end(), {{0x88, 0x01}, {0x88, 0x7F}, {0xD4, 0x61}, {0x80}, {0xFF}});
+    for (const uint32_t word : {0u, uint32_t{ICV_ILLEGAL_RESTORE_HEX}}) {
+        for (const bytes &filler : {bytes{'a'}, bytes{0xB0, 0x98}, bytes{0xD9, 0xAE}}) {
+            // The loop converts the first character, then blocks start.
+            std::vector<level_copy> levels;
+            for (const auto &[name, block] : {std::pair{"ssse3", 16}, {"avx2", 64}, {"avx512", 64}})
+                if (const loaded_module *m = c.fast.at(name))
+                    levels.push_back({name, m, 1, block / filler.size()});
+            const lane_sweep sweep(c.reference, levels, filler, word);
+            for (const bytes &piece : pieces)
+                EXPECT_EQ(sweep.difference(piece), "")
+                    << "piece " << int{piece[0]} << " among " << int{filler[0]} << " word " << word;
         }
     }
 }
