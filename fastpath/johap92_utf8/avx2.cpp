@@ -2,9 +2,10 @@
 // straight from the registers they decode into. A block of ASCII and
 // syllables makes each position's bytes in its 16-bit lanes and packs eight
 // positions at a time by two shuffles chosen by where syllables lead; a
-// block of syllables only packs them by fixed shuffles. A block with table
-// characters, or one that stops early, stores its units first and writes
-// them sixteen at a time. Compiled for AVX2 and only run where the processor
+// block of two-byte characters only packs them by fixed shuffles. Table
+// characters are written over the three bytes these took for them; a block
+// with one of two bytes of UTF-8, or one that stops early, stores its units
+// first and writes them sixteen at a time. Compiled for AVX2 and only run where the processor
 // has it.
 #include "fastpath/simd/avx2.h"
 
@@ -36,7 +37,9 @@ struct v256 {
     // The sixteen units at `units` as UTF-8 at `out`, which has room for
     // their bytes and 16 more; the bytes written.
     static size_t encode_sixteen_units(const unsigned char *units, unsigned char *out) {
-        const avx::reg u = avx::load(units);
+        return encode_sixteen(avx::load(units), out);
+    }
+    [[gnu::always_inline]] static size_t encode_sixteen(avx::reg u, unsigned char *out) {
         const avx::reg low6 = avx::bit_and(u, splat16(0x3F));
         const avx::reg middle6 = avx::bit_and(avx::shift_right16<6>(u), splat16(0x3F));
         // The first two bytes of a unit, from its lane's low byte on; the
@@ -94,14 +97,14 @@ struct utf8_writer {
     // of sixteen filled up with NULs, and one store past them.
     static constexpr size_t block_room = 3 * (blocks::bytes / 2 + 1) + 2 * 16;
 
-    static size_t ascii(unsigned char *out, const unsigned char *p) {
+    [[gnu::always_inline]] static size_t ascii(unsigned char *out, const unsigned char *p) {
         avx::store(out, avx::load(p));
         avx::store(out + 32, avx::load(p + 32));
         return blocks::bytes;
     }
 
     // Sixteen syllables, one a lane: 48 bytes.
-    static void write_syllables(unsigned char *out, avx::reg u) {
+    [[gnu::always_inline]] static void write_syllables(unsigned char *out, avx::reg u) {
         const avx::reg first_two = first_two_of_three(u), third = third_of_three(u);
         const avx::reg packing =
             avx::bytes_in_order(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -128, -128, -128, -128, 0,
@@ -126,15 +129,78 @@ struct utf8_writer {
         return {encode_units_by_group<v256>(units, count, out), w.cut};
     }
 
-    static block_written pairs(unsigned char *out, const unsigned char *p, reg units,
-                               uint64_t table_chars) {
-        if (table_chars != 0)
+    // What write_table_chars returns where a table character has two bytes
+    // of UTF-8: the block is written again through its units.
+    static constexpr int two_bytes = -2;
+
+    // The table characters at the positions of `table_chars`, each over the
+    // three bytes at `offset(k)` that its block wrote as if it were a
+    // syllable; -1 when done, else the position of the first without a unit
+    // or two_bytes, whichever comes first.
+    template <class Offset>
+    static int write_table_chars(unsigned char *out, const unsigned char *p, uint64_t table_chars,
+                                 Offset offset) {
+        for (; table_chars != 0; table_chars &= table_chars - 1) {
+            const int k = std::countr_zero(table_chars);
+            const uint32_t u = johap92_ucs2le::unit_of_code(p[k], p[k + 1]);
+            if (u == 0)
+                return k;
+            if (u < 0x800)
+                return two_bytes;
+            unsigned char *at = out + offset(k);
+            at[0] = static_cast<unsigned char>(0xE0 | u >> 12);
+            at[1] = static_cast<unsigned char>(0x80 | (u >> 6 & 0x3F));
+            at[2] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+        }
+        return -1;
+    }
+
+    // Blocks with more table characters than this, as in text of symbols,
+    // take every unit from the code pages, and mixed ones go through their
+    // units: most would be written twice.
+    static constexpr int most_written_over = 4;
+    static bool many(uint64_t table_chars) {
+        return std::popcount(table_chars) > most_written_over;
+    }
+
+    // The units of the sixteen codes at `p` from the code pages, built in
+    // general registers: stored one by one and loaded as a register, they
+    // would wait for the stores.
+    [[gnu::always_inline]] static avx::reg looked_up(const unsigned char *p) {
+        uint64_t quarter[4];
+        for (unsigned q = 0; q < 4; ++q) {
+            quarter[q] = 0;
+            for (unsigned k = 0; k < 4; ++k)
+                quarter[q] |= uint64_t{johap92_ucs2le::unit_of_code_at(p + 8 * q + 2 * k)}
+                              << 16 * k;
+        }
+        return avx::from_quarters(quarter[0], quarter[1], quarter[2], quarter[3]);
+    }
+
+    [[gnu::always_inline]] static block_written pairs(unsigned char *out, const unsigned char *p,
+                                                      reg units, uint64_t table_chars) {
+        const auto through = [&] {
             return through_units(out, [&](unsigned char *to) {
                 return johap92_ucs2le::units_writer<blocks>::pairs(to, p, units, table_chars);
             });
+        };
+        if (many(table_chars)) {
+            // Text of symbols: every unit from the code pages, of one byte to
+            // three.
+            const avx::reg a = looked_up(p), b = looked_up(p + 32);
+            if (avx::byte_mask(
+                    avx::bit_or(avx::equal16(a, avx::zero()), avx::equal16(b, avx::zero()))) != 0)
+                return through();
+            const size_t o = v256::encode_sixteen(a, out);
+            return {o + v256::encode_sixteen(b, out + o), -1};
+        }
         write_syllables(out, units.a);
         write_syllables(out + 48, units.b);
-        return {96, -1};
+        const auto offset = [](int k) { return 3 * static_cast<size_t>(k) / 2; };
+        const int cut = write_table_chars(out, p, table_chars, offset);
+        if (cut == two_bytes)
+            return through();
+        return {cut >= 0 ? offset(cut) : 96, cut};
     }
 
     // Positions 8g to 8g + 7 of the block as the index of position_packing:
@@ -145,7 +211,8 @@ struct utf8_writer {
         return static_cast<unsigned>(from_before & 0x1FF);
     }
     // Two groups of eight positions, one in each half of `u`.
-    static avx::reg pack_groups(avx::reg u, unsigned first, unsigned second) {
+    [[gnu::always_inline]] static avx::reg pack_groups(avx::reg u, unsigned first,
+                                                       unsigned second) {
         const auto &a = position_packing.shuffle[first];
         const auto &b = position_packing.shuffle[second];
         const avx::reg syllable = avx::shift_right_signed16<15>(u);
@@ -160,8 +227,9 @@ struct utf8_writer {
     }
     // Positions 0-31 of the block from `first` on, their units in the
     // halves decode_positions gives.
-    static size_t write_positions(unsigned char *out, avx::reg low, avx::reg high,
-                                  const block_positions &at, unsigned first) {
+    [[gnu::always_inline]] static size_t write_positions(unsigned char *out, avx::reg low,
+                                                         avx::reg high, const block_positions &at,
+                                                         unsigned first) {
         unsigned index[4];
         for (unsigned g = 0; g < 4; ++g)
             index[g] = group_index(at, first + g);
@@ -179,15 +247,29 @@ struct utf8_writer {
         return o;
     }
 
-    static block_written mixed(unsigned char *out, const unsigned char *p, reg low_units,
-                               reg high_units, const block_positions &at) {
-        if (at.table_chars != 0 || at.keep != at.starts)
-            return through_units(out, [&](unsigned char *to) {
-                return johap92_ucs2le::units_writer<blocks>::mixed(to, p, low_units, high_units,
-                                                                   at);
-            });
+    [[gnu::always_inline]] static block_written mixed(unsigned char *out, const unsigned char *p,
+                                                      reg low_units, reg high_units,
+                                                      const block_positions &at) {
+        const auto units = [&](unsigned char *to) {
+            return johap92_ucs2le::units_writer<blocks>::mixed(to, p, low_units, high_units, at);
+        };
+        if (at.keep != at.starts || many(at.table_chars))
+            return through_units(out, units);
         const size_t o = write_positions(out, low_units.a, high_units.a, at, 0);
-        return {o + write_positions(out + o, low_units.b, high_units.b, at, 4), -1};
+        const size_t written = o + write_positions(out + o, low_units.b, high_units.b, at, 4);
+        if (at.table_chars == 0)
+            return {written, -1};
+        // One byte for each character before position k, two more for each
+        // of two bytes.
+        const auto offset = [&](int k) {
+            const uint64_t before = (uint64_t{1} << k) - 1;
+            return static_cast<size_t>(std::popcount(at.starts & before) +
+                                       2 * std::popcount(at.leads & before));
+        };
+        const int cut = write_table_chars(out, p, at.table_chars, offset);
+        if (cut == two_bytes)
+            return through_units(out, units);
+        return {cut >= 0 ? offset(cut) : written, cut};
     }
 };
 

@@ -44,6 +44,13 @@ using half = __m128i;  // one 128-bit half of a register
     return _mm256_set1_epi16(static_cast<short>(x));
 }
 
+// The four 64-bit quarters, the first lowest.
+[[gnu::always_inline]] inline reg from_quarters(uint64_t q0, uint64_t q1, uint64_t q2,
+                                                uint64_t q3) {
+    return _mm256_setr_epi64x(static_cast<long long>(q0), static_cast<long long>(q1),
+                              static_cast<long long>(q2), static_cast<long long>(q3));
+}
+
 // The halves of a register, and a register of two halves.
 [[gnu::always_inline]] inline half low_half(reg v) {
     return _mm256_castsi256_si128(v);

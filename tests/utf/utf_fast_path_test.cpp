@@ -356,15 +356,16 @@ TEST(UtfFastPath, MatchesTheCharacterLoopOnKoreanProseFromEveryStart) {
 // where syllables lead, and stores the units of a block with a table
 // character or a stop first: every piece, and codes without a character, at
 // every lane of each level's first block and on both sides of it, among
-// ASCII, syllables and symbols, with and without hex strings to restore
-// (whose first letters stop the blocks).
+// ASCII, syllables, symbols of two bytes of UTF-8 and Hanja of three, with
+// and without hex strings to restore (whose first letters stop the blocks).
 TEST(UtfFastPath, JohapPiecesAtEveryLaneToUtf8) {
     const copies c(pairs[3]);
     ASSERT_STREQ(pairs[3].module, "JOHAP92%UTF-8.so");
     std::vector<bytes> pieces = johap92_pieces;
     pieces.insert(pieces.end(), {{0x88, 0x01}, {0x88, 0x7F}, {0xD4, 0x61}, {0x80}, {0xFF}});
     for (const uint32_t word : {0u, uint32_t{ICV_ILLEGAL_RESTORE_HEX}}) {
-        for (const bytes &filler : {bytes{'a'}, bytes{0xB0, 0x98}, bytes{0xD9, 0xAE}}) {
+        for (const bytes &filler :
+             {bytes{'a'}, bytes{0xB0, 0x98}, bytes{0xD9, 0xAE}, bytes{0xF1, 0x79}}) {
             // The loop converts the first character, then blocks start.
             std::vector<level_copy> levels;
             for (const auto &[name, block] : {std::pair{"ssse3", 16}, {"avx2", 64}, {"avx512", 64}})
