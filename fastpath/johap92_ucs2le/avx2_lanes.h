@@ -9,6 +9,7 @@
 
 #include "fastpath/johap92_ucs2le/block_tables.h"
 #include "fastpath/johap92_ucs2le/kernels.h"
+#include "fastpath/johap92_ucs2le/lane_ops.h"
 #include "fastpath/simd/avx2.h"
 
 namespace icv::fastpath::johap92_ucs2le {
@@ -16,36 +17,20 @@ namespace {
 
 namespace simd = simd::avx2;
 
-struct v256 {
+using u16x16 = uint16_t __attribute__((vector_size(32)));
+using u8x32 = uint8_t __attribute__((vector_size(32)));
+
+struct v256 : lane_ops<v256, u16x16, u8x32> {
     using reg = simd::reg;
     static constexpr size_t bytes = 32;
 
     static reg load(const void *p) { return simd::load(p); }
     static simd::half load_half(const unsigned char *p) { return simd::load_half(p); }
     static void store(unsigned char *p, reg v) { simd::store(p, v); }
-    static reg add(reg a, reg b) { return simd::add16(a, b); }
-    static reg sub(reg a, reg b) { return simd::sub16(a, b); }
     static reg saturating_sub(reg a, reg b) { return simd::sub_saturated_u16(a, b); }
-    static reg mul_low(reg a, reg b) { return simd::mul_low16(a, b); }
-    template <int n>
-    static reg shift_left(reg a) {
-        return simd::shift_left16<n>(a);
-    }
-    template <int n>
-    static reg shift_right(reg a) {
-        return simd::shift_right16<n>(a);
-    }
-    static reg bit_or(reg a, reg b) { return simd::bit_or(a, b); }
-    static reg bit_and(reg a, reg b) { return simd::bit_and(a, b); }
-    static reg and_not(reg a, reg b) { return simd::and_not(a, b); }
-    static reg equal(reg a, reg b) { return simd::equal16(a, b); }
-
-    static reg constant(const repeated &r) { return load(r.bytes); }
-    static reg zero() { return simd::zero(); }
-    static reg equal_bytes(reg a, reg b) { return simd::equal8(a, b); }
-    static reg min_bytes(reg a, reg b) { return simd::min_u8(a, b); }
     // In each 16-bit lane, the sum of a's two bytes times the two bytes of
     // the lane of factors.
+    static reg zero() { return simd::zero(); }
     static reg multiply_add_bytes(reg a, reg factors) { return simd::multiply_add_u8(a, factors); }
     // The bytes of a and b interleaved, from the first and the second half
     // of each 128 bits.
@@ -53,8 +38,6 @@ struct v256 {
     static reg widen_high(reg a, reg b) { return simd::interleave_high8(a, b); }
     static reg select(reg mask, reg a, reg b) { return simd::blend8(b, a, mask); }
 
-    static reg add_bytes(reg a, reg b) { return simd::add8(a, b); }
-    static reg sub_bytes(reg a, reg b) { return simd::sub8(a, b); }
     // Each byte's value (a field, below 32) looked up in 32 entries: the
     // shuffles take its low four bits, bit 4 (moved to bit 7) picks the half.
     static reg look_up_field(reg field, const uint8_t (&entries)[2][16]) {
@@ -64,14 +47,6 @@ struct v256 {
                             simd::shift_left16<3>(field));
     }
 
-    static uint64_t high_mask(const unsigned char *p) { return simd::byte_mask(load(p)); }
-    static uint64_t equal_mask(const unsigned char *p, const uint8_t (&stop)[run_stop_count]) {
-        const reg x = load(p);
-        reg hit = simd::equal8(x, simd::splat8(stop[0]));
-        hit = simd::bit_or(hit, simd::equal8(x, simd::splat8(stop[1])));
-        hit = simd::bit_or(hit, simd::equal8(x, simd::splat8(stop[2])));
-        return simd::byte_mask(hit);
-    }
     static void store_widened(unsigned char *out, const unsigned char *p) {
         store(out, simd::widen_u8(load_half(p)));
         store(out + 32, simd::widen_u8(load_half(p + 16)));
@@ -116,10 +91,10 @@ struct v256_pair {
         one::store(p, v.a);
         one::store(p + one::bytes, v.b);
     }
-    static reg add(reg x, reg y) { return each(x, y, one::add); }
-    static reg sub(reg x, reg y) { return each(x, y, one::sub); }
+    static reg add(reg x, reg y) { return each(x, y, one::add<one::reg>); }
+    static reg sub(reg x, reg y) { return each(x, y, one::sub<one::reg>); }
     static reg saturating_sub(reg x, reg y) { return each(x, y, one::saturating_sub); }
-    static reg mul_low(reg x, reg y) { return each(x, y, one::mul_low); }
+    static reg mul_low(reg x, reg y) { return each(x, y, one::mul_low<one::reg>); }
     template <int n>
     static reg shift_left(reg x) {
         return {one::shift_left<n>(x.a), one::shift_left<n>(x.b)};
@@ -128,22 +103,22 @@ struct v256_pair {
     static reg shift_right(reg x) {
         return {one::shift_right<n>(x.a), one::shift_right<n>(x.b)};
     }
-    static reg bit_or(reg x, reg y) { return each(x, y, one::bit_or); }
-    static reg bit_and(reg x, reg y) { return each(x, y, one::bit_and); }
-    static reg and_not(reg x, reg y) { return each(x, y, one::and_not); }
-    static reg equal(reg x, reg y) { return each(x, y, one::equal); }
+    static reg bit_or(reg x, reg y) { return each(x, y, one::bit_or<one::reg>); }
+    static reg bit_and(reg x, reg y) { return each(x, y, one::bit_and<one::reg>); }
+    static reg and_not(reg x, reg y) { return each(x, y, one::and_not<one::reg>); }
+    static reg equal(reg x, reg y) { return each(x, y, one::equal<one::reg>); }
     static reg constant(const repeated &r) { return {one::constant(r), one::constant(r)}; }
     static reg zero() { return {one::zero(), one::zero()}; }
-    static reg equal_bytes(reg x, reg y) { return each(x, y, one::equal_bytes); }
-    static reg min_bytes(reg x, reg y) { return each(x, y, one::min_bytes); }
+    static reg equal_bytes(reg x, reg y) { return each(x, y, one::equal_bytes<one::reg>); }
+    static reg min_bytes(reg x, reg y) { return each(x, y, one::min_bytes<one::reg>); }
     static reg multiply_add_bytes(reg x, reg y) { return each(x, y, one::multiply_add_bytes); }
     static reg widen_low(reg x, reg y) { return each(x, y, one::widen_low); }
     static reg widen_high(reg x, reg y) { return each(x, y, one::widen_high); }
     static reg select(reg mask, reg x, reg y) {
         return {one::select(mask.a, x.a, y.a), one::select(mask.b, x.b, y.b)};
     }
-    static reg add_bytes(reg x, reg y) { return each(x, y, one::add_bytes); }
-    static reg sub_bytes(reg x, reg y) { return each(x, y, one::sub_bytes); }
+    static reg add_bytes(reg x, reg y) { return each(x, y, one::add_bytes<one::reg>); }
+    static reg sub_bytes(reg x, reg y) { return each(x, y, one::sub_bytes<one::reg>); }
     static reg look_up_field(reg field, const uint8_t (&entries)[2][16]) {
         return {one::look_up_field(field.a, entries), one::look_up_field(field.b, entries)};
     }

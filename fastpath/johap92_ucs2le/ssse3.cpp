@@ -2,6 +2,7 @@
 // registers. Compiled for SSSE3 and only run where the processor has it.
 #include "fastpath/simd/ssse3.h"
 
+#include "fastpath/johap92_ucs2le/lane_ops.h"
 #include "fastpath/johap92_ucs2le/vector_blocks.h"
 
 namespace icv::fastpath::johap92_ucs2le {
@@ -9,35 +10,19 @@ namespace {
 
 namespace simd = simd::ssse3;
 
-struct v128 {
+using u16x8 = uint16_t __attribute__((vector_size(16)));
+using u8x16 = uint8_t __attribute__((vector_size(16)));
+
+struct v128 : lane_ops<v128, u16x8, u8x16> {
     using reg = simd::reg;
     static constexpr size_t bytes = ssse3_block_bytes;
 
     static reg load(const unsigned char *p) { return simd::load(p); }
     static void store(unsigned char *p, reg v) { simd::store(p, v); }
-    static reg add(reg a, reg b) { return simd::add16(a, b); }
-    static reg sub(reg a, reg b) { return simd::sub16(a, b); }
     static reg saturating_sub(reg a, reg b) { return simd::sub_saturated_u16(a, b); }
-    static reg mul_low(reg a, reg b) { return simd::mul_low16(a, b); }
-    template <int n>
-    static reg shift_left(reg a) {
-        return simd::shift_left16<n>(a);
-    }
-    template <int n>
-    static reg shift_right(reg a) {
-        return simd::shift_right16<n>(a);
-    }
-    static reg bit_or(reg a, reg b) { return simd::bit_or(a, b); }
-    static reg bit_and(reg a, reg b) { return simd::bit_and(a, b); }
-    static reg and_not(reg a, reg b) { return simd::and_not(a, b); }
-    static reg equal(reg a, reg b) { return simd::equal16(a, b); }
-
-    static reg constant(const repeated &r) { return load(r.bytes); }
-    static reg zero() { return simd::zero(); }
-    static reg equal_bytes(reg a, reg b) { return simd::equal8(a, b); }
-    static reg min_bytes(reg a, reg b) { return simd::min_u8(a, b); }
     // In each 16-bit lane, the sum of a's two bytes times the two bytes of
     // the lane of factors.
+    static reg zero() { return simd::zero(); }
     static reg multiply_add_bytes(reg a, reg factors) { return simd::multiply_add_u8(a, factors); }
     // The bytes of a and b interleaved, from the first and the second half
     // of each 128 bits.
@@ -47,8 +32,6 @@ struct v128 {
         return simd::bit_or(simd::bit_and(mask, a), simd::and_not(mask, b));
     }
 
-    static reg add_bytes(reg a, reg b) { return simd::add8(a, b); }
-    static reg sub_bytes(reg a, reg b) { return simd::sub8(a, b); }
     // Each byte's value (a field, below 32) looked up in 32 entries, as two
     // shuffles of 16: values from 16 on reach bit 7 (no entry) in the first,
     // those below 16 go negative (no entry) in the second.
@@ -60,14 +43,6 @@ struct v128 {
         return simd::bit_or(low, high);
     }
 
-    static uint64_t high_mask(const unsigned char *p) { return simd::byte_mask(load(p)); }
-    static uint64_t equal_mask(const unsigned char *p, const uint8_t (&stop)[run_stop_count]) {
-        const reg x = load(p);
-        reg hit = simd::equal8(x, simd::splat8(stop[0]));
-        hit = simd::bit_or(hit, simd::equal8(x, simd::splat8(stop[1])));
-        hit = simd::bit_or(hit, simd::equal8(x, simd::splat8(stop[2])));
-        return simd::byte_mask(hit);
-    }
     static void store_widened(unsigned char *out, const unsigned char *p) {
         const reg x = load(p), zero = simd::zero();
         store(out, simd::interleave_low8(x, zero));
