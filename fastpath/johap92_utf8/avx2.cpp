@@ -22,7 +22,6 @@ namespace {
 namespace avx = simd::avx2;
 
 struct v256 {
-    static constexpr size_t lanes32 = 8;
     static constexpr size_t units_per_group = 16;
 
     static avx::reg splat16(uint16_t x) { return avx::splat16(x); }
