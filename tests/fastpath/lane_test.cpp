@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "generic_iconv/generic_iconv.h"
 #include "tests/fastpath/fast_path_copies.h"
 #include "tests/fastpath/lane_sweep.h"
 #include "tests/fastpath/sweep_slices.h"
@@ -58,6 +59,38 @@ TEST(FastPathLaneClasses, BoundariesAtEveryLaneAmongOtherClasses) {
             EXPECT_EQ(sweep.difference(ucs2le({unit})), "")
                 << "unit " << std::hex << unit << " among " << filler;
     }
+}
+
+// A few table characters in a block, where the blocks mix lookups with
+// arithmetic: side by side, beside a syllable, a character the target lacks
+// or one the loop takes, at every lane of a block and of both blocks of a
+// pair, under each way of writing characters the target lacks and where
+// "IL--" strings are restored (the blocks stop at 'I').
+TEST(FastPathLaneClasses, FewTableCharactersAtEveryLaneUnderEachPolicy) {
+    std::vector<level_copy> levels = fast_path_copies().vector_levels();
+    for (const level_copy &l : fast_path_copies().paired_levels())
+        levels.push_back(l);
+    const std::initializer_list<unsigned> groups[] = {
+        {0x3000},                                    // one symbol
+        {0x3000, 0x4E00},                            // a symbol and a Hanja
+        {0x3000, 0xAC00, 0x3001},                    // around a syllable
+        {0x3000, 'a', 0x3001, 'b', 0x3002, 0x4E00},  // four among ASCII
+        {0x3000, 0x3001, 0x3002, 0x4E00, 0x4E01},    // five: every lane looked up
+        {0x3000, 0x0E01},                            // then one the target lacks
+        {0x0E01, 0x3000},                            // after one
+        {0x3000, 0xD800},                            // then a surrogate
+        {0x3000, 0xFEFF},                            // then a byte-order mark
+        {0x3000, 'I', 0x3001},                       // a stop between, where restoring
+    };
+    for (const uint32_t word : {0u, uint32_t{ICV_NON_ID_DISCARD}, uint32_t{ICV_NON_ID_REPLACE_HEX},
+                                uint32_t{ICV_ILLEGAL_RESTORE_HEX}})
+        for (const unsigned filler : {unsigned{'a'}, 0xB098u}) {
+            const lane_sweep sweep(fast_path_copies().reference, levels, ucs2le({filler}), word);
+            for (const auto &group : groups)
+                EXPECT_EQ(sweep.difference(ucs2le(group)), "")
+                    << "group from " << std::hex << *group.begin() << " among " << filler
+                    << " under " << word;
+        }
 }
 
 }  // namespace
