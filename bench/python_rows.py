@@ -3,7 +3,8 @@
 against Python's built-in johab codec, on the same generated text of
 characters both read alike, both ways: Korean prose (0.5 % of its words
 symbols or Hanja) and mixed text (8 %), large, and 60-byte strings of the
-prose, one call each.
+prose, one call each; and the prose encoded with a character neither has
+every 64 Ki characters, under an error handler.
 
     PYTHONPATH=build/bench/python bench/python_rows.py [--quick]
 
@@ -129,6 +130,18 @@ def main():
                                   len(data), rounds, 3))
         if kind != "prose":
             continue
+        # Characters JOHAP92 lacks now and then: one above U+FFFF makes the
+        # str one of 4-byte characters, and one below it goes to a handler
+        # that the engine cannot carry out itself.
+        for extra, errors, what in (("\U0001F600", "replace", "an emoji"),
+                                    ("\u00e9", "xmlcharrefreplace", "an é")):
+            sprinkled = extra.join(text[i:i + (1 << 16)] for i in range(0, len(text), 1 << 16))
+            expected = sprinkled.encode("johab", errors)
+            assert sprinkled.encode("johap92", errors) == expected
+            rows.append((f"{kind}, {what} every 64 Ki characters", f"encode, {errors}", size)
+                        + interleaved(lambda: sprinkled.encode("johap92", errors),
+                                      lambda: sprinkled.encode("johab", errors),
+                                      len(expected), rounds, 3))
         strings = small_pieces(text[: 1 << 18])
         blobs = [s.encode("johab") for s in strings]
         total = sum(len(b) for b in blobs)

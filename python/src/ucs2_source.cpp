@@ -9,11 +9,6 @@
 namespace icv::python {
 namespace {
 
-// Characters converted between two looks at the error handling: a clean
-// stretch costs one engine call, and a stretch with characters JOHAP92
-// lacks is converted again at most once, up to each of them.
-constexpr Py_ssize_t buffered_stretch = 1 << 15;  // 64 KiB of units
-constexpr Py_ssize_t in_place_stretch = 1 << 20;
 // Characters looked at together, in loops of a fixed count that the
 // compiler turns into vector code.
 constexpr size_t block = 16;
@@ -112,18 +107,7 @@ auto with_characters(int kind, const void *data, F f) {
 
 }  // namespace
 
-bool ucs2_source::in_place() const {
-    return kind_ == PyUnicode_2BYTE_KIND && std::endian::native == std::endian::little;
-}
-
-Py_ssize_t ucs2_source::longest_stretch() const {
-    return in_place() ? in_place_stretch : buffered_stretch;
-}
-
-const unsigned char *ucs2_source::units(Py_ssize_t pos, Py_ssize_t *end) {
-    *end = std::min(*end, pos + longest_stretch());
-    if (in_place())
-        return static_cast<const unsigned char *>(data_) + pos * 2;
+const unsigned char *ucs2_source::buffered_units(Py_ssize_t pos, Py_ssize_t *end) {
     if (buffer_ == nullptr &&
         (buffer_ = static_cast<uint16_t *>(PyMem_Malloc(buffered_stretch * 2))) == nullptr) {
         PyErr_NoMemory();

@@ -5,6 +5,8 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 
 namespace icv::python {
@@ -25,14 +27,19 @@ class ucs2_source {
     ucs2_source &operator=(const ucs2_source &) = delete;
 
     // The characters one call of `units` takes at most.
-    Py_ssize_t longest_stretch() const;
+    Py_ssize_t longest_stretch() const { return in_place() ? in_place_stretch : buffered_stretch; }
 
     Py_UCS4 at(Py_ssize_t i) const { return PyUnicode_READ(kind_, data_, i); }
 
     // The units of [pos, *end), *end lowered to the first character above
     // U+FFFF and to `longest_stretch`. Null on a failed allocation (a
     // MemoryError is set).
-    const unsigned char *units(Py_ssize_t pos, Py_ssize_t *end);
+    const unsigned char *units(Py_ssize_t pos, Py_ssize_t *end) {
+        *end = std::min(*end, pos + longest_stretch());
+        if (in_place())
+            return static_cast<const unsigned char *>(data_) + pos * 2;
+        return buffered_units(pos, end);
+    }
 
     // The first character of [from, end) that JOHAP92 has no code for,
     // or `end`. Those the engine's reader refuses or drops (lone
@@ -40,7 +47,16 @@ class ucs2_source {
     Py_ssize_t first_lacking(Py_ssize_t from, Py_ssize_t end) const;
 
   private:
-    bool in_place() const;
+    // Characters converted between two looks at the error handling: a clean
+    // stretch costs one engine call, and a stretch with characters JOHAP92
+    // lacks is converted again at most once, up to each of them.
+    static constexpr Py_ssize_t buffered_stretch = 1 << 15;  // 64 KiB of units
+    static constexpr Py_ssize_t in_place_stretch = 1 << 20;
+
+    bool in_place() const {
+        return kind_ == PyUnicode_2BYTE_KIND && std::endian::native == std::endian::little;
+    }
+    const unsigned char *buffered_units(Py_ssize_t pos, Py_ssize_t *end);
 
     int kind_;
     const void *data_;
