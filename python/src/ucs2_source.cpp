@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <type_traits>
 
-#include "encodings/JOHAP92.h"
+#include "encodings/johap92_unit_codes.h"
 
 namespace icv::python {
 namespace {
@@ -48,48 +49,59 @@ size_t copy_units(const Char *in, size_t n, uint16_t *out) {
     return i;
 }
 
-// The engine's UCS-2 reader calls these illegal; it drops U+FEFF.
+// The engine's UCS-2 reader calls these illegal; it drops U+FEFF. Written
+// with bitwise operators, like the two below, so that they need no branches.
 bool engine_reads_apart(uint32_t c) {
-    return is_surrogate(c) || c == 0xFFFE || c == 0xFFFF || c == 0xFEFF;
+    return (c - 0xD800 <= 0xDFFF - 0xD800) | (c - 0xFFFE <= 1) | (c == 0xFEFF);
 }
 
-// ASCII and Hangul syllables, most of Korean text, have codes by
-// arithmetic: no table is asked for them.
-bool has_code_by_range(uint32_t c) {
-    return c < 0x80 || c - 0xAC00 <= 0xD7A3 - 0xAC00;
-}
-
+// A character above U+FFFF, or one whose unit has no code (U+0000 has 0).
 bool lacks_code(uint32_t c) {
-    if (has_code_by_range(c) || engine_reads_apart(c))
-        return false;
-    if (c > 0xFFFF)
-        return true;
-    uint32_t inc = 0;
-    return johap92::ucs4_to_johap92_inc(&inc, &c, sizeof c) <= 0;
+    return (c > 0xFFFF) | ((johap92::code_of_unit(c) == 0) & (c != 0) & !engine_reads_apart(c));
 }
 
-// Written without branches and called, not inlined, so that the compiler
-// makes vector code of it (which it does not inside the scanning loop).
+// Bit k set where in[k] lacks a code, for up to 32 characters.
 template <typename Char>
-[[gnu::noinline]] bool block_has_codes_by_range(const Char *in) {
-    unsigned others = 0;
-    for (size_t k = 0; k < block; ++k) {
-        const uint32_t c = in[k];
-        others |=
-            static_cast<unsigned>(c >= 0x80) & static_cast<unsigned>(c - 0xAC00 > 0xD7A3 - 0xAC00);
+uint32_t lacking_mask(const Char *in, size_t count) {
+    uint32_t mask = 0;
+    for (size_t k = 0; k < count; ++k)
+        mask |= uint32_t{lacks_code(in[k])} << k;
+    return mask;
+}
+
+// Written without branches, in lanes as narrow as the characters allow,
+// and called, not inlined, so that the compiler makes vector code of it
+// (which it does not inside the scanning loop).
+template <size_t Count, typename Char>
+[[gnu::noinline]] bool have_codes_by_range(const Char *in) {
+    using lane = std::conditional_t<sizeof(Char) == 2, uint16_t, uint32_t>;
+    constexpr lane none = 0, all = static_cast<lane>(~none);
+    lane others = 0;
+    for (size_t k = 0; k < Count; ++k) {
+        const lane c = in[k];
+        const lane ascii = c < 0x80 ? all : none;
+        const lane hangul = static_cast<lane>(c - 0xAC00) <= 0xD7A3 - 0xAC00 ? all : none;
+        others |= static_cast<lane>(~(ascii | hangul));
     }
     return others == 0;
 }
 
+// Long runs of ASCII and Hangul go by in wide blocks; where a block holds
+// anything else, blocks of `block` characters find it, and the codes of
+// that block's characters are looked up.
 template <typename Char>
 size_t first_lacking_in(const Char *in, size_t n) {
+    constexpr size_t wide_block = 4 * block;
     size_t i = 0;
     for (;;) {
-        while (i + block <= n && block_has_codes_by_range(in + i))
+        while (i + wide_block <= n && have_codes_by_range<wide_block>(in + i))
+            i += wide_block;
+        while (i + block <= n && have_codes_by_range<block>(in + i))
             i += block;
-        for (const size_t stop = std::min(n, i + block); i < stop; ++i)
-            if (lacks_code(in[i]))
-                return i;
+        const size_t count = std::min(n - i, block);
+        if (const uint32_t mask = lacking_mask(in + i, count); mask != 0)
+            return i + static_cast<size_t>(std::countr_zero(mask));
+        i += count;
         if (i == n)
             return n;
     }
