@@ -206,5 +206,31 @@ template <int order>
     return _mm256_shuffle_epi8(v, index);
 }
 
+// Signed: all ones in the bytes where a is the greater.
+[[gnu::always_inline]] inline reg greater8(reg a, reg b) {
+    return _mm256_cmpgt_epi8(a, b);
+}
+// Within each half: the bytes moved up by n places, zeros below them.
+template <int n>
+[[gnu::always_inline]] inline reg shift_bytes_up(reg v) {
+    return _mm256_slli_si256(v, n);
+}
+// Within each half: the 16 bytes from byte n of low's half on, then high's.
+template <int n>
+[[gnu::always_inline]] inline reg align_right(reg high, reg low) {
+    return _mm256_alignr_epi8(high, low, n);
+}
+// Halves chosen from a and b by `order`: four bits a half (0, 1: a's low or
+// high; 2, 3: b's; 8: zeros), the low half's first.
+template <int order>
+[[gnu::always_inline]] inline reg permute128(reg a, reg b) {
+    return _mm256_permute2x128_si256(a, b, order);
+}
+// v with byte n set to x.
+template <int n>
+[[gnu::always_inline]] inline reg with_byte(reg v, uint8_t x) {
+    return _mm256_insert_epi8(v, static_cast<char>(x), n);
+}
+
 }  // namespace
 }  // namespace icv::fastpath::simd::avx2

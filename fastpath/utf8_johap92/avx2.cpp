@@ -1,10 +1,11 @@
-// The AVX2 kernel: windows of ASCII and three-byte characters with their 16
-// lanes in one 256-bit register, ASCII 32 bytes at a time. Compiled for
-// AVX2 and only run where the processor has it.
+// The AVX2 kernel: windows of 32 bytes of ASCII and three-byte characters,
+// the characters gathered into the 16 lanes of one 256-bit register
+// (gathered_windows.h). Compiled for AVX2 and only run where the processor
+// has it.
 #include "fastpath/simd/avx2.h"
 
 #include "fastpath/utf8_johap92/ascii_blocks.h"
-#include "fastpath/utf8_johap92/syllable_windows.h"
+#include "fastpath/utf8_johap92/gathered_windows.h"
 
 namespace icv::fastpath::utf8_johap92 {
 namespace {
@@ -25,19 +26,16 @@ struct v256 {
     static bool any_high_bit(reg v) { return avx::byte_mask(v) != 0; }
 };
 
-// Sixteen 16-bit lanes for the windows, in one register.
+// Sixteen 16-bit lanes for the syllable arithmetic, in one register.
 struct lanes256 {
     using lanes = avx::reg;
-    static constexpr size_t ascii_bytes = 32;
 
-    static lanes widen(avx::half bytes) { return avx::widen_u8(bytes); }
     static lanes splat(uint32_t x) { return avx::splat16(static_cast<uint16_t>(x)); }
     static lanes all_ones() { return avx::splat16(0xFFFF); }
     static lanes hidden(lanes v) {
         asm("" : "+x"(v));
         return v;
     }
-    static lanes bit_or(lanes a, lanes b) { return avx::bit_or(a, b); }
     static lanes bit_and(lanes a, lanes b) { return avx::bit_and(a, b); }
     static lanes add(lanes a, lanes b) { return avx::add16(a, b); }
     static lanes sub(lanes a, lanes b) { return avx::sub16(a, b); }
@@ -53,25 +51,6 @@ struct lanes256 {
     static lanes mul_low(lanes a, lanes b) { return avx::mul_low16(a, b); }
     // Lanes of a at most b, unsigned.
     static lanes at_most(lanes a, lanes b) { return avx::equal16(avx::min_u16(a, b), a); }
-    // a where mask is set, else b.
-    static avx::half select_bytes(avx::half mask, avx::half a, avx::half b) {
-        return avx::select_half8(mask, a, b);
-    }
-    // Each byte of a byte mask over the lane.
-    static lanes widen_mask(avx::half mask) { return avx::widen_s8(mask); }
-    // The low bytes of two sets of lanes, each set's sixteen in order.
-    static void narrow(lanes high, lanes low, avx::half &high_bytes, avx::half &low_bytes) {
-        const avx::reg packed = avx::permute64<0xD8>(avx::pack_saturated_u8(high, low));
-        high_bytes = avx::low_half(packed);
-        low_bytes = avx::high_half(packed);
-    }
-    static bool copy_if_ascii(const unsigned char *in, unsigned char *out) {
-        const avx::reg v = avx::load(in);
-        if (avx::byte_mask(v) != 0)
-            return false;
-        avx::store(out, v);
-        return true;
-    }
 };
 
 }  // namespace
@@ -79,7 +58,7 @@ struct lanes256 {
 run_result convert_blocks_avx2(generic_iconv_state *, const run_request &r) {
     if (stop_bytes_of(r).any_wide)
         return convert_ascii_blocks<v256>(r);
-    return convert_syllable_windows<lanes256>(r);
+    return convert_gathered_windows<lanes256>(r);
 }
 
 }  // namespace icv::fastpath::utf8_johap92

@@ -58,8 +58,8 @@ constexpr size_t window_room = window_bytes + 1;
     return sse::byte_mask(mask);
 }
 
-[[gnu::always_inline]] inline unsigned highest_bit(unsigned bits) {
-    return 31 - static_cast<unsigned>(__builtin_clz(bits));
+[[gnu::always_inline]] inline unsigned highest_bit(uint64_t bits) {
+    return 63 - static_cast<unsigned>(__builtin_clzll(bits));
 }
 
 // The code of the table character whose three bytes are at `p`, or 0 where
@@ -136,6 +136,38 @@ struct window_output {
     bytes16 low;
 };
 
+// The offset from U+AC00 of the character whose lead, first and second
+// continuation are in the lanes of `lead`, `first` and `second`: where the
+// two are continuations, their marks and the lead's high nibble (shifted
+// out) fold into one constant.
+template <class V>
+[[gnu::always_inline]] inline typename V::lanes syllable_offset(typename V::lanes lead,
+                                                                typename V::lanes first,
+                                                                typename V::lanes second,
+                                                                const window_constants<V> &k) {
+    return V::add(V::add(V::template shift_left<12>(lead), V::template shift_left<6>(first)),
+                  V::add(second, k.offset_bias));
+}
+
+// The codes of the syllables at `offset` in the lanes where `syllable` is
+// set, 0 in the others.
+template <class V>
+[[gnu::always_inline]] inline typename V::lanes syllable_codes(typename V::lanes offset,
+                                                               typename V::lanes syllable,
+                                                               const window_constants<V> &k) {
+    const auto initial = V::template shift_right<syllable_fields::initial_shift>(
+        V::mul_high(offset, k.initial_multiplier));
+    const auto rest = V::sub(offset, V::mul_low(initial, k.per_initial));
+    const auto vowel = V::mul_high(rest, k.by_28);
+    const auto vowel_gaps =
+        V::template shift_left<6>(V::mul_high(V::sub(vowel, V::all_ones()), k.by_6));
+    const auto final_gap = V::sub(V::mul_high(V::add(rest, k.final_gap_bias), k.by_28), vowel);
+    return V::bit_and(V::add(V::add(V::add(k.code_base, V::template shift_left<10>(initial)),
+                                    V::add(rest, V::template shift_left<2>(vowel))),
+                             V::add(vowel_gaps, final_gap)),
+                      syllable);
+}
+
 // x holds the window's bytes; before and after the same moved back and on
 // by one; second and third where the first and second continuation of a
 // lead stand; low_before the low code bytes of the window before.
@@ -144,25 +176,10 @@ template <class V>
                                                       bytes16 second, bytes16 third,
                                                       bytes16 low_before,
                                                       const window_constants<V> &k) {
-    // A lane for each first continuation: where it and the byte after are
-    // continuations, their marks and the lead's high nibble (shifted out)
-    // fold into one constant.
-    const auto offset = V::add(V::add(V::template shift_left<12>(V::widen(before)),
-                                      V::template shift_left<6>(V::widen(x))),
-                               V::add(V::widen(after), k.offset_bias));
-    const auto syllable = V::bit_and(V::at_most(offset, k.last_offset), V::widen_mask(second));
-    const auto initial = V::template shift_right<syllable_fields::initial_shift>(
-        V::mul_high(offset, k.initial_multiplier));
-    const auto rest = V::sub(offset, V::mul_low(initial, k.per_initial));
-    const auto vowel = V::mul_high(rest, k.by_28);
-    const auto vowel_gaps =
-        V::template shift_left<6>(V::mul_high(V::sub(vowel, V::all_ones()), k.by_6));
-    const auto final_gap = V::sub(V::mul_high(V::add(rest, k.final_gap_bias), k.by_28), vowel);
-    const auto code =
-        V::bit_and(V::add(V::add(V::add(k.code_base, V::template shift_left<10>(initial)),
-                                 V::add(rest, V::template shift_left<2>(vowel))),
-                          V::add(vowel_gaps, final_gap)),
-                   syllable);
+    // A lane for each byte; those of first continuations count.
+    const auto offset = syllable_offset(V::widen(before), V::widen(x), V::widen(after), k);
+    const auto code = syllable_codes(
+        offset, V::bit_and(V::at_most(offset, k.last_offset), V::widen_mask(second)), k);
     bytes16 high, low;
     V::narrow(V::template shift_right<8>(code), V::bit_and(code, k.low_byte), high, low);
     // The second byte of a code goes over the second continuation, one on.
@@ -173,10 +190,11 @@ template <class V>
             second_bits & byte_bits(sse::equal8(high, sse::zero())), low};
 }
 
-// Kept positions among the first `n` of `keep`.
+// Kept positions among the first `n` (at most 32) of `keep`.
 [[gnu::always_inline]] inline unsigned kept_before(unsigned keep, unsigned n) {
-    const unsigned below = keep & ((1u << n) - 1);
-    return left_pack.count[below & 0xFF] + left_pack.count[below >> 8];
+    const unsigned below = n >= 32 ? keep : keep & ((1u << n) - 1);
+    return left_pack.count[below & 0xFF] + left_pack.count[below >> 8 & 0xFF] +
+           left_pack.count[below >> 16 & 0xFF] + left_pack.count[below >> 24];
 }
 
 // The kept bytes of `bytes`, packed at `out`, which has room for 16.
@@ -189,6 +207,23 @@ template <class V>
     sse::store_low(out, packed);
     sse::store_high(out + left_pack.count[low], packed);
     return unsigned{left_pack.count[low]} + left_pack.count[high];
+}
+
+// What the windows took where they stop before byte `taken` of the
+// window at i, o their output before it: the characters that end before
+// that byte (bit p of `ends`, and of `previous_ends` for the window
+// before), the last of them in the three bytes before it at the latest; a
+// code's first byte written after it by the window before (its last byte a
+// first continuation) is not.
+template <size_t window>
+[[gnu::always_inline]] inline run_result taken_before(size_t i, size_t o, unsigned ends,
+                                                      unsigned previous_ends, unsigned taken,
+                                                      unsigned keep) {
+    const uint64_t before =
+        (uint64_t{ends} << 3 | previous_ends >> (window - 3)) & ((uint64_t{1} << (taken + 3)) - 1);
+    const unsigned last = highest_bit(before);  // 0: byte -3
+    o += last < 3 ? 0 : kept_before(keep, last - 2);
+    return {i + last - 2, o - (last == 0), 0, run_stop::unit};
 }
 
 [[gnu::always_inline]] inline void write_code(unsigned char *to, uint32_t code) {
@@ -281,18 +316,11 @@ run_result convert_syllable_windows(const run_request &r, const stop_bytes &stop
             ascii_before = c.ascii == 0xFFFF;
             continue;
         }
-        // The characters that end before byte `taken`, the last of them in
-        // the three bytes before it; a code's first byte written after it
-        // by the window before (its last byte a first continuation) is not.
-        const unsigned ends = (c.ends << 3 | previous_ends >> 13) & ((1u << (taken + 3)) - 1);
-        const unsigned last = highest_bit(ends);  // 0: byte -3
-        o += last < 3 ? 0 : kept_before(w.keep, last - 2);
-        return {i + last - 2, o - (last == 0), 0, run_stop::unit};
+        return taken_before<window_bytes>(i, o, c.ends, previous_ends, static_cast<unsigned>(taken),
+                                          w.keep);
     }
-    // The characters that end before byte i.
-    const unsigned last = highest_bit(previous_ends >> 13);
-    const size_t consumed = i + last - 2;
-    return {consumed, o - (last == 0), 0, consumed == r.inlen ? run_stop::input_end : why};
+    const run_result done = taken_before<window_bytes>(i, o, 0, previous_ends, 0, 0);
+    return {done.consumed, done.produced, 0, done.consumed == r.inlen ? run_stop::input_end : why};
 }
 
 template <class V>
