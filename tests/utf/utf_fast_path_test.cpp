@@ -261,41 +261,82 @@ TEST(UtfFastPath, MatchesTheCharacterLoopForEveryCharacterAtEveryRoom) {
     }
 }
 
-// Four-byte sequences at every place of the first windows, among ASCII and
-// among Hangul: those of U+10000 to U+10FFFF (which JOHAP92 lacks), and the
-// overlong, out-of-range and cut ones that are illegal, at every level, the
-// scalar one included.
-TEST(UtfFastPath, FourByteSequencesAtEveryPlaceAsTheCharacterLoopDoes) {
-    const std::vector<bytes> sequences = {
-        {0xF0, 0x90, 0x80, 0x80}, {0xF4, 0x8F, 0xBF, 0xBF},  // U+10000, U+10FFFF
-        {0xF0, 0x80, 0x80, 0x80}, {0xF0, 0x8F, 0xBF, 0xBF},  // overlong
-        {0xF0, 0x80, 0x80, 0xAF},                            // overlong '/'
-        {0xF4, 0x90, 0x80, 0x80}, {0xF4, 0xBF, 0xBF, 0xBF},  // past U+10FFFF
-        {0xF5, 0x80, 0x80, 0x80}, {0xF7, 0xBF, 0xBF, 0xBF},  // no such lead
-        {0xF8, 0x88, 0x80, 0x80}, {0xF0, 0x90, 0x80},        // five-byte lead, cut
-    };
+// Each of `pieces` at every place of the first windows, between repeats of
+// each filler, at every level, the scalar one included.
+void pieces_at_every_place(const std::vector<bytes> &pieces,
+                           const std::vector<std::vector<uint32_t>> &fillers) {
     const copies c(pairs[0]);
     ASSERT_EQ(c.names.size(), 1 + c.fast.levels().size());
-    for (const bytes &sequence : sequences) {
-        for (const uint32_t around : {uint32_t{'a'}, uint32_t{0xD55C}}) {
+    for (const bytes &piece : pieces) {
+        for (const std::vector<uint32_t> &characters : fillers) {
             bytes filler;
-            append(filler, around, form::utf8);
+            for (const uint32_t u : characters)
+                append(filler, u, form::utf8);
             for (size_t at = 0; at < 80; ++at) {
                 bytes input;
                 for (size_t k = 0; k < at; ++k)
                     input.insert(input.end(), filler.begin(), filler.end());
-                input.insert(input.end(), sequence.begin(), sequence.end());
+                input.insert(input.end(), piece.begin(), piece.end());
                 for (size_t k = 0; k < 80; ++k)
                     input.insert(input.end(), filler.begin(), filler.end());
                 for (const uint32_t word :
                      {0u, uint32_t{ICV_ILLEGAL_REPLACE_HEX | ICV_NON_ID_REPLACE_HEX}})
                     ASSERT_TRUE(every_level_converts_alike(c, input, 4 * input.size(), word))
-                        << "sequence " << std::hex << int{sequence[0]} << " " << int{sequence[1]}
-                        << " " << int{sequence[2]} << " after " << std::dec << at << " of U+"
-                        << std::hex << around;
+                        << "piece " << std::hex << int{piece[0]} << " " << int{piece[1]} << " "
+                        << int{piece[2]} << " of " << std::dec << piece.size() << " after " << at
+                        << " of U+" << std::hex << characters[0];
             }
         }
     }
+}
+
+// Four-byte sequences at every place of the first windows, among ASCII and
+// among Hangul: those of U+10000 to U+10FFFF (which JOHAP92 lacks), and the
+// overlong, out-of-range and cut ones that are illegal.
+TEST(UtfFastPath, FourByteSequencesAtEveryPlaceAsTheCharacterLoopDoes) {
+    pieces_at_every_place(
+        {
+            {0xF0, 0x90, 0x80, 0x80},
+            {0xF4, 0x8F, 0xBF, 0xBF},  // U+10000, U+10FFFF
+            {0xF0, 0x80, 0x80, 0x80},
+            {0xF0, 0x8F, 0xBF, 0xBF},  // overlong
+            {0xF0, 0x80, 0x80, 0xAF},  // overlong '/'
+            {0xF4, 0x90, 0x80, 0x80},
+            {0xF4, 0xBF, 0xBF, 0xBF},  // past U+10FFFF
+            {0xF5, 0x80, 0x80, 0x80},
+            {0xF7, 0xBF, 0xBF, 0xBF},  // no such lead
+            {0xF8, 0x88, 0x80, 0x80},
+            {0xF0, 0x90, 0x80},  // five-byte lead, cut
+        },
+        {{'a'}, {0xD55C}});
+}
+
+// Table characters (one, and more in a row than a window writes one by
+// one), three-byte characters the windows leave, and bytes that end a
+// character too early, at every place among ASCII, Hangul, and Hangul
+// between ASCII, whose five bytes put the syllables at every place of a
+// window and either byte of a lane.
+TEST(UtfFastPath, TableCharactersAndMisfitsAtEveryPlaceAsTheCharacterLoopDoes) {
+    std::vector<bytes> pieces;
+    for (const std::vector<uint32_t> &characters :
+         std::vector<std::vector<uint32_t>>{{0x3000, 'a'},
+                                            {0x4E00, 0x3131},
+                                            {0xFF5E, 0xFF5E, 0xFF5E, 0xFF5E, 0xFF5E, 0xFF5E},
+                                            {0x00B7, 'a'},
+                                            {0xFEFF, 'a'},
+                                            {0xE000, 'a'}}) {
+        bytes piece;
+        for (const uint32_t u : characters)
+            append(piece, u, form::utf8);
+        pieces.push_back(piece);
+    }
+    for (const bytes &misfit : std::vector<bytes>{{0xEA, 0xB0, 'a'},
+                                                  {0x80, 'a', 'a'},
+                                                  {0xED, 0xA0, 0x80},
+                                                  {0xE0, 0x80, 0x80},
+                                                  {0xFF, 'a', 'a'}})
+        pieces.push_back(misfit);
+    pieces_at_every_place(pieces, {{'a'}, {0xD55C}, {0xD55C, ' ', 'a'}});
 }
 
 // Korean prose: words of ASCII or Hangul a few characters long, with now
