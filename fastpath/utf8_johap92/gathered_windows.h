@@ -143,6 +143,26 @@ template <class V>
             c.second & avx::byte_mask(avx::equal8(high, avx::zero())), low};
 }
 
+// The kept bytes of `bytes`, packed at `out`, which has room for 32: the
+// four quarters' shuffles in one, each half's second quarter's indexes
+// into its upper eight bytes.
+[[gnu::always_inline]] inline unsigned store_packed_window(unsigned char *out, avx::reg bytes,
+                                                           unsigned keep) {
+    const unsigned q0 = keep & 0xFF, q1 = keep >> 8 & 0xFF, q2 = keep >> 16 & 0xFF, q3 = keep >> 24;
+    constexpr uint64_t upper = 0x0808080808080808;
+    const avx::reg index =
+        avx::from_halves(sse::set64(left_pack.shuffle[q1] | upper, left_pack.shuffle[q0]),
+                         sse::set64(left_pack.shuffle[q3] | upper, left_pack.shuffle[q2]));
+    const avx::reg packed = avx::shuffle8(bytes, index);
+    const unsigned c0 = left_pack.count[q0], c1 = c0 + left_pack.count[q1],
+                   c2 = c1 + left_pack.count[q2];
+    sse::store_low(out, avx::low_half(packed));
+    sse::store_high(out + c0, avx::low_half(packed));
+    sse::store_low(out + c1, avx::high_half(packed));
+    sse::store_high(out + c2, avx::high_half(packed));
+    return c2 + left_pack.count[q3];
+}
+
 }  // namespace
 
 template <class V, bool with_stops>
@@ -183,9 +203,7 @@ run_result convert_gathered_windows(const run_request &r, const stop_bytes &stop
         const wide_classes c = classify_wide<with_stops>(x, lead_mask, previous_lead, b, stops);
         wide_output w = gathered_output_of<V>(x, before, after, wide_lead_bytes(before, b), c,
                                               previous_low, k, b);
-        const unsigned first_half = store_packed(out + o, avx::low_half(w.bytes), w.keep & 0xFFFF);
-        const unsigned produced =
-            first_half + store_packed(out + o + first_half, avx::high_half(w.bytes), w.keep >> 16);
+        const unsigned produced = store_packed_window(out + o, w.bytes, w.keep);
         unsigned fit = c.misfit == 0 ? 32 : static_cast<unsigned>(__builtin_ctz(c.misfit));
         // Table characters are few in Korean text: most windows take no call.
         int taken = static_cast<int>(fit);
