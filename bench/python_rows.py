@@ -3,8 +3,9 @@
 against Python's built-in johab codec, on the same generated text of
 characters both read alike, both ways: Korean prose (0.5 % of its words
 symbols or Hanja) and mixed text (8 %), large, and 60-byte strings of the
-prose, one call each; and the prose encoded with a character neither has
-every 64 Ki characters, under an error handler.
+prose, one call each or one write each to a text file; and the prose
+encoded with a character neither has every 64 Ki characters, under an
+error handler.
 
     PYTHONPATH=build/bench/python bench/python_rows.py [--quick]
 
@@ -14,6 +15,7 @@ MB/s of JOHAP92 bytes (read when decoding, written when encoding).
 """
 
 import argparse
+import os
 import random
 import time
 
@@ -109,6 +111,14 @@ def small_pieces(text, target_bytes=60):
     return pieces
 
 
+def write_each(strings, encoding):
+    """Writes the strings one by one to a file opened for writing, as csv
+    and print do (to the null device, so that no disk is timed)."""
+    with open(os.devnull, "w", encoding=encoding) as stream:
+        for s in strings:
+            stream.write(s)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--quick", action="store_true", help="smaller inputs, fewer rounds")
@@ -151,6 +161,9 @@ def main():
         rows.append((kind, "encode", "60 B strings")
                     + interleaved(lambda: [s.encode("johap92") for s in strings],
                                   lambda: [s.encode("johab") for s in strings], total, rounds, 3))
+        rows.append((kind, "encode, writes to a text file", "60 B strings")
+                    + interleaved(lambda: write_each(strings, "johap92"),
+                                  lambda: write_each(strings, "johab"), total, rounds, 3))
 
     print("| Python text | way | size | johap92 MB/s | johab MB/s | johap92/johab |")
     print("|---|---|---|---:|---:|---:|")

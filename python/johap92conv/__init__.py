@@ -151,11 +151,12 @@ class Codec(codecs.Codec):
         return _johap92conv.decode_final(input, errors)
 
 
-class IncrementalEncoder(codecs.IncrementalEncoder):
-    """Encoder for text that comes in pieces; JOHAP92 keeps no state between them."""
+class IncrementalEncoder(_johap92conv.IncrementalEncoder, codecs.IncrementalEncoder):
+    """Encoder for text that comes in pieces; JOHAP92 keeps no state between them.
 
-    def encode(self, input: str, final: bool = False) -> bytes:
-        return _johap92conv.encode(input, self.errors)[0]
+    ``encode(input, final=False)`` gives the bytes of *input* under the error
+    handler ``self.errors``; it is the extension's, so that a text file
+    written a line at a time pays no Python call a line."""
 
 
 class IncrementalDecoder(codecs.BufferedIncrementalDecoder):
@@ -165,6 +166,11 @@ class IncrementalDecoder(codecs.BufferedIncrementalDecoder):
     @staticmethod
     def _buffer_decode(input: bytes, errors: str, final: bool) -> Tuple[str, int]:
         return _johap92conv.decode(input, errors, final)
+
+    def reset(self) -> None:
+        # What the base classes' two resets do, in one call: a text stream
+        # open for reading and writing resets its decoder at every write.
+        self.buffer = b""
 
 
 class StreamWriter(Codec, codecs.StreamWriter):

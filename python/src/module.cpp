@@ -5,9 +5,11 @@
 #include <Python.h>
 
 #include "johap92conv/icv_detect.h"
+#include "python/src/arguments.h"
 #include "python/src/conversion.h"
 #include "python/src/decoder.h"
 #include "python/src/encoder.h"
+#include "python/src/incremental_encoder.h"
 #include "python/src/policies.h"
 
 namespace icv::python {
@@ -25,18 +27,8 @@ bool argument_count(const char *name, Py_ssize_t n, Py_ssize_t low, Py_ssize_t h
     return false;
 }
 
-// The `errors` argument: absent or None is "strict".
 bool errors_argument(PyObject *const *args, Py_ssize_t n, Py_ssize_t i, const char **errors) {
-    *errors = nullptr;
-    if (i >= n || args[i] == Py_None)
-        return true;
-    if (!PyUnicode_Check(args[i])) {
-        PyErr_Format(PyExc_TypeError, "errors must be str or None, not %.100s",
-                     Py_TYPE(args[i])->tp_name);
-        return false;
-    }
-    *errors = PyUnicode_AsUTF8(args[i]);
-    return *errors != nullptr;
+    return errors_value(i < n ? args[i] : nullptr, errors);
 }
 
 bool policy_argument(PyObject *arg, engine_policy *p) {
@@ -49,14 +41,6 @@ bool policy_argument(PyObject *arg, engine_policy *p) {
     }
     *p = static_cast<engine_policy>(v);
     return true;
-}
-
-bool text_argument(const char *name, PyObject *arg) {
-    if (PyUnicode_Check(arg))
-        return true;
-    PyErr_Format(PyExc_TypeError, "%s() argument 1 must be str, not %.100s", name,
-                 Py_TYPE(arg)->tp_name);
-    return false;
 }
 
 // (first, second), taking the reference to `first`.
@@ -250,7 +234,12 @@ PyModuleDef module_def = {
 
 PyMODINIT_FUNC PyInit__johap92conv(void) {
     PyObject *m = PyModule_Create(&icv::python::module_def);
-    if (m != nullptr)
-        icv::python::cache_of(m) = {};
+    if (m == nullptr)
+        return nullptr;
+    icv::python::cache_of(m) = {};
+    if (!icv::python::add_incremental_encoder(m)) {
+        Py_DECREF(m);
+        return nullptr;
+    }
     return m;
 }

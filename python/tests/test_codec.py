@@ -99,6 +99,39 @@ def test_incremental_encoder(sample_text, sample_bytes):
     assert b"".join(parts) + enc.encode("", final=True) == sample_bytes
 
 
+def test_incremental_encoder_follows_its_errors_attribute():
+    enc = codecs.getincrementalencoder("johap92")("replace")
+    assert isinstance(enc, codecs.IncrementalEncoder)
+    assert enc.encode("가é") == b"\x88\x61?"
+    enc.errors = "xmlcharrefreplace"
+    assert enc.encode(input="é", final=True) == b"&#233;"
+    del enc.errors  # as if never set: strict
+    with pytest.raises(UnicodeEncodeError):
+        enc.encode("é")
+    enc.reset()
+    assert enc.getstate() == 0
+
+
+@pytest.mark.parametrize(
+    "args, kwargs, message",
+    [
+        ((b"x",), {}, "must be str"),
+        ((), {}, "missing"),
+        (("a", True, 1), {}, "at most 2"),
+        (("a",), {"bogus": 1}, "unexpected keyword"),
+        (("a",), {"input": "b"}, "multiple values"),
+        (("a", True), {"final": True}, "multiple values"),
+    ],
+)
+def test_incremental_encoder_refuses_bad_calls(args, kwargs, message):
+    enc = codecs.getincrementalencoder("johap92")()
+    with pytest.raises(TypeError, match=message):
+        enc.encode(*args, **kwargs)
+    enc.errors = 5
+    with pytest.raises(TypeError, match="errors must be str"):
+        enc.encode("a")
+
+
 def test_stream_reader_and_writer(sample_text, sample_bytes):
     raw = io.BytesIO()
     writer = codecs.getwriter("johap92")(raw)
