@@ -130,7 +130,10 @@ template <class V>
     const avx::reg index = avx::add16(b.pair_lane, avx::shift_right16<15>(second_mask));
     const avx::reg offset = syllable_offset(avx::shuffle8(before, index), avx::shuffle8(x, index),
                                             avx::shuffle8(after, index), k);
-    const avx::reg code = syllable_codes(offset, V::at_most(offset, k.last_offset), k);
+    // The codes of other characters are left as they come: table characters
+    // are written over them, and the rest are not taken.
+    const avx::reg code = syllable_codes(offset, k);
+    const unsigned syllable = avx::byte_mask(V::at_most(offset, k.last_offset));
     // A code's bytes over its first continuation only.
     const avx::reg elsewhere = avx::and_not(second_mask, b.no_byte);
     const avx::reg high = avx::shuffle8(code, avx::bit_or(b.high_byte, elsewhere));
@@ -139,8 +142,7 @@ template <class V>
     // the last byte's into the next window.
     const avx::reg low_moved = avx::align_right<15>(low, avx::permute128<0x21>(low_before, low));
     const avx::reg bytes = avx::blend8(x, avx::bit_or(high, low_moved), x);
-    return {bytes, c.second | c.third | c.ascii,
-            c.second & avx::byte_mask(avx::equal8(high, avx::zero())), low};
+    return {bytes, c.second | c.third | c.ascii, c.second & ~syllable, low};
 }
 
 // The kept bytes of `bytes`, packed at `out`, which has room for 32: the

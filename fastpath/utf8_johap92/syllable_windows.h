@@ -149,11 +149,10 @@ template <class V>
                   V::add(second, k.offset_bias));
 }
 
-// The codes of the syllables at `offset` in the lanes where `syllable` is
-// set, 0 in the others.
+// The codes of the syllables at `offset`; any value in lanes of other
+// offsets.
 template <class V>
 [[gnu::always_inline]] inline typename V::lanes syllable_codes(typename V::lanes offset,
-                                                               typename V::lanes syllable,
                                                                const window_constants<V> &k) {
     const auto initial = V::template shift_right<syllable_fields::initial_shift>(
         V::mul_high(offset, k.initial_multiplier));
@@ -162,10 +161,9 @@ template <class V>
     const auto vowel_gaps =
         V::template shift_left<6>(V::mul_high(V::sub(vowel, V::all_ones()), k.by_6));
     const auto final_gap = V::sub(V::mul_high(V::add(rest, k.final_gap_bias), k.by_28), vowel);
-    return V::bit_and(V::add(V::add(V::add(k.code_base, V::template shift_left<10>(initial)),
-                                    V::add(rest, V::template shift_left<2>(vowel))),
-                             V::add(vowel_gaps, final_gap)),
-                      syllable);
+    return V::add(V::add(V::add(k.code_base, V::template shift_left<10>(initial)),
+                         V::add(rest, V::template shift_left<2>(vowel))),
+                  V::add(vowel_gaps, final_gap));
 }
 
 // x holds the window's bytes; before and after the same moved back and on
@@ -178,8 +176,9 @@ template <class V>
                                                       const window_constants<V> &k) {
     // A lane for each byte; those of first continuations count.
     const auto offset = syllable_offset(V::widen(before), V::widen(x), V::widen(after), k);
-    const auto code = syllable_codes(
-        offset, V::bit_and(V::at_most(offset, k.last_offset), V::widen_mask(second)), k);
+    const auto code =
+        V::bit_and(syllable_codes(offset, k),
+                   V::bit_and(V::at_most(offset, k.last_offset), V::widen_mask(second)));
     bytes16 high, low;
     V::narrow(V::template shift_right<8>(code), V::bit_and(code, k.low_byte), high, low);
     // The second byte of a code goes over the second continuation, one on.
