@@ -23,6 +23,7 @@ u16x16 lanes_of(simd::reg r) {
 struct v256 : vector_ops<v256, u16x16, avx2_block_units> {
     static constexpr bool wide_blocks = false;
     static constexpr bool paired_blocks = true;
+    static constexpr bool few_table_lanes = true;
     using signed_reg = s16x16;
     static reg load(const unsigned char *p) { return lanes_of(simd::load(p)); }
     static reg load_lanes(const uint16_t *p) { return lanes_of(simd::load_aligned(p)); }

@@ -161,12 +161,73 @@ template <class V>
     return V::load_lanes(lane);
 }
 
+// The bits of a byte mask of the first `n` lanes.
+template <class V>
+constexpr uint64_t lanes_before(size_t n) {
+    return n >= V::lanes ? V::all_bytes : (uint64_t{1} << (2 * n)) - 1;
+}
+
+// Where narrow blocks with table characters look up only those lanes: up
+// to this many in a block or a pair of blocks; more go faster by a lookup
+// in every lane.
+inline constexpr int most_table_lanes = 4;
+
+// The codes of the table characters of the block at `in` (`table`, a byte
+// mask's bit 2k for lane k; at most most_table_lanes of them) in lane
+// order; returns the lanes before the first without a code, or `used`.
+// Where `lacking` is given, characters the target lacks (code 0) go on
+// into it, and only a unit the loop takes (illegal, or the byte-order mark)
+// ends them.
+[[gnu::always_inline]] inline size_t table_lane_codes(const unsigned char *in, uint64_t table,
+                                                      size_t used, uint16_t *code,
+                                                      uint64_t *lacking = nullptr) {
+    for (; table != 0; table &= table - 1) {
+        const size_t bit = static_cast<size_t>(__builtin_ctzll(table));
+        *code = static_cast<uint16_t>(code_of_lane(in, bit / 2));
+        if (*code++ == 0) [[unlikely]] {
+            if (lacking == nullptr || is_loop_unit(load_le16(in + unit_bytes * (bit / 2))))
+                return bit / 2;
+            *lacking |= uint64_t{1} << bit;
+        }
+    }
+    return used;
+}
+
+// Those codes written over the places of their lanes in the packed block at
+// `out`, where `two` marks the lanes packed as two bytes; a code 0 as the
+// one byte `replacement`.
+[[gnu::always_inline]] inline void write_table_lanes(unsigned char *out, uint64_t table,
+                                                     uint64_t two, const uint16_t *code,
+                                                     uint8_t replacement = 0) {
+    for (; table != 0; table &= table - 1) {
+        const size_t bit = static_cast<size_t>(__builtin_ctzll(table));
+        unsigned char *const at =
+            out + bit / 2 +
+            static_cast<size_t>(__builtin_popcountll(two & ((uint64_t{1} << bit) - 1)));
+        if (*code == 0) [[unlikely]] {
+            at[0] = replacement;
+            ++code;
+            continue;
+        }
+        at[0] = static_cast<unsigned char>(*code >> 8);
+        at[1] = static_cast<unsigned char>(*code++);
+    }
+}
+
 // Whether a kernel takes two blocks of ASCII and syllables in one step
 // (V::paired_blocks): the masks checked and the room and input counted once
 // for both, and the arithmetic of one beside the other's.
 template <class V>
 inline constexpr bool pairs_blocks = requires {
     requires V::paired_blocks;
+};
+
+// Whether a kernel's narrow blocks look up only the table lanes of a block
+// with a few table characters, where the policy writes a replacement byte
+// (V::few_table_lanes; see table_lanes_block).
+template <class V>
+inline constexpr bool looks_up_few_lanes = requires {
+    requires V::few_table_lanes;
 };
 
 // Lanes the loop reads as no character of the target's to choose: the
@@ -192,7 +253,10 @@ typename V::reg loop_lanes(typename V::reg v) {
 // where it is ASCII too), the ASCII and syllables before the first other
 // unit, or the whole block with table characters looked up. Each step says
 // whether the blocks go on.
-template <class V, bool with_stops>
+// `replaces`: compiled for a replacement byte, where a kernel's narrow
+// blocks look up only a few table lanes (looks_up_few_lanes); the other
+// instance reads `replacement` as it comes.
+template <class V, bool with_stops, bool replaces>
 class plain_blocks {
     using reg = typename V::reg;
     static constexpr size_t lanes = V::lanes;
@@ -223,14 +287,22 @@ class plain_blocks {
             const reg v = V::load(p);
             const reg stopped = stop_lanes(v);
             const reg ascii = ascii_lanes(v, stopped);
-            const bool goes_on =
-                V::all(ascii) ? ascii_blocks(p, v, ascii) : mixed_block(p, v, stopped, ascii);
-            if (!goes_on)
+            if (!step(p, v, stopped, ascii))
                 return result(run_stop::unit);
         }
     }
 
   private:
+    // A block of ASCII or another; whether the blocks go on.
+    [[gnu::always_inline]] bool step(const unsigned char *p, reg v, reg stopped, reg ascii) {
+        if constexpr (looks_up_few_lanes<V> && replaces)
+            return V::all(ascii) ? ascii_run(p, v) : mixed_block(p, v, stopped, ascii);
+        return V::all(ascii) ? ascii_blocks(p, v, ascii) : mixed_block(p, v, stopped, ascii);
+    }
+
+    // Whether characters the target lacks are written as the replacement
+    // byte.
+    bool replacing() const { return replaces || replacement_ != 0; }
     run_result result(run_stop why) const { return {unit_bytes * i_, o_, replaced_, why}; }
 
     [[gnu::always_inline]] reg stop_lanes(reg v) const {
@@ -269,6 +341,29 @@ class plain_blocks {
     // target lacks it and the policy writes it, at once.
     [[gnu::always_inline]] bool lacking_after() { return !lacking_at(i_) || take_lacking(); }
 
+    // Blocks of ASCII from the one at `p`, `v`, two at a time in a loop of
+    // their own, which the code of the other steps does not loosen.
+    [[gnu::always_inline]] bool ascii_run(const unsigned char *p, reg v) {
+        while (units_ - i_ >= 2 * lanes) {
+            const reg w = V::load(p + unit_bytes * lanes);
+            if (!V::all(ascii_lanes(w, stop_lanes(w))))
+                break;
+            V::store_ascii_pair(out_ + o_, v, w);
+            i_ += 2 * lanes;
+            o_ += 2 * lanes;
+            if (units_ - i_ < lanes || outlen_ - o_ < 2 * lanes)
+                return true;
+            p = in_ + unit_bytes * i_;
+            v = V::load(p);
+            if (!V::all(ascii_lanes(v, stop_lanes(v))))
+                return true;
+        }
+        V::store_ascii(out_ + o_, v);
+        i_ += lanes;
+        o_ += lanes;
+        return true;
+    }
+
     // A block of ASCII; two in a row pack at once.
     [[gnu::always_inline]] bool ascii_blocks(const unsigned char *p, reg v, reg ascii) {
         if (units_ - i_ >= 2 * lanes) {
@@ -283,7 +378,7 @@ class plain_blocks {
                 const size_t taken = leading == 2 * lanes ? 2 * lanes : leading;
                 i_ += taken;
                 o_ += taken;
-                return taken == 2 * lanes || replacement_ != 0 || lacking_after();
+                return taken == 2 * lanes || replacing() || lacking_after();
             } else if (V::all(ascii_lanes(w, stop_lanes(w)))) {
                 V::store_ascii_pair(out_ + o_, v, w);
                 i_ += 2 * lanes;
@@ -322,6 +417,24 @@ class plain_blocks {
         }
         return false;
     }
+    // Pairs of blocks of ASCII and syllables from the one at `p` on, as
+    // plain_pair takes them, in a loop of their own, as ascii_run does for
+    // ASCII; false where the first is not such a pair (nothing done).
+    [[gnu::always_inline]] bool plain_run(const unsigned char *p, reg v, reg offset, reg syllable) {
+        if (!plain_pair(p, v, offset, syllable))
+            return false;
+        while (units_ - i_ >= lanes && outlen_ - o_ >= 2 * lanes) {
+            p = in_ + unit_bytes * i_;
+            v = V::load(p);
+            offset = V::sub(v, constant<V>(syllable_constant::first));
+            syllable = V::equal(
+                V::saturating_sub(offset, constant<V>(syllable_constant::last_offset)), zero_);
+            if (!V::all(V::bit_or(ascii_lanes(v, stop_lanes(v)), syllable)) ||
+                !plain_pair(p, v, offset, syllable))
+                break;
+        }
+        return true;
+    }
     // The codes of ASCII and syllable lanes as V::store_packed takes them.
     static reg packable_codes(reg syllable, reg syllable_code, reg v) {
         return V::bit_or(V::bit_and(syllable, swap_bytes<V>(syllable_code)),
@@ -335,10 +448,18 @@ class plain_blocks {
             V::equal(V::saturating_sub(offset, constant<V>(syllable_constant::last_offset)), zero_);
         const reg plain = V::bit_or(ascii, syllable);
         const bool all_plain = V::all(plain);
-        if (all_plain && plain_pair(p, v, offset, syllable))
+        if constexpr (looks_up_few_lanes<V> && replaces) {
+            if (all_plain && plain_run(p, v, offset, syllable))
+                return true;
+        } else if (all_plain && plain_pair(p, v, offset, syllable)) {
             return true;
+        }
+        if constexpr (looks_up_few_lanes<V> && replaces) {
+            if (few_table_lanes(p, v, stopped, ascii, offset, syllable, plain, all_plain))
+                return true;
+        }
         size_t used = all_plain ? lanes : 0;
-        if (replacement_ == 0 && !all_plain) {
+        if (!replacing() && !all_plain) {
             // Only ASCII before a unit that may stop the blocks: stored as
             // it is, the lanes after it as scratch.
             const size_t leading = V::leading_lanes(plain);
@@ -362,7 +483,7 @@ class plain_blocks {
             codes = packable_codes(syllable, syllable_codes<V>(offset), v);
         } else {
             used = lanes;
-            if (replacement_ == 0 && lacking_at(i_)) [[unlikely]]
+            if (!replacing() && lacking_at(i_)) [[unlikely]]
                 return take_lacking();
             if (!table_block(p, v, stopped, ascii, offset, syllable, plain, used, codes, two_bytes))
                 return false;
@@ -373,11 +494,126 @@ class plain_blocks {
         // Wide blocks: a unit the target lacks after them at once, rather
         // than after another block's work.
         if constexpr (V::wide_blocks) {
-            if (used != lanes && replacement_ == 0)
+            if (used != lanes && !replacing())
                 return lacking_after();
         }
         return true;
     }
+
+    // A narrow block with a few table characters (`table`, as
+    // table_lane_codes takes them), where the policy writes the replacement
+    // byte: packed with ASCII and syllables by arithmetic and every other
+    // lane as two bytes (every character past ASCII that the target has
+    // is), then each table character's two bytes written over its place, so
+    // that a block with one symbol costs one lookup and nothing waits on a
+    // vector built from lookups. Takes the lanes before the first stop;
+    // false (nothing written) where there are none, or where the target
+    // lacks one of them: its replacement byte is one byte, not two.
+    [[gnu::always_inline]] bool table_lanes_block(const unsigned char *p, reg v, reg stopped,
+                                                  reg ascii, reg offset, reg syllable,
+                                                  uint64_t table) {
+        const size_t used = with_stops ? V::leading_lanes(V::and_not(stopped, all_lanes_)) : lanes;
+        table &= lanes_before<V>(used);
+        uint16_t code[most_table_lanes];
+        if (used == 0 || table_lane_codes(p, table, used, code) != used)
+            return false;
+        const reg two_bytes = V::and_not(ascii, all_lanes_);
+        unsigned char *const out = out_ + o_;
+        V::store_packed(out, packable_codes(syllable, syllable_codes<V>(offset), v), two_bytes);
+        const uint64_t two = V::byte_mask(two_bytes) & V::lane_bits;
+        write_table_lanes(out, table, two, code);
+        o_ += used + static_cast<size_t>(__builtin_popcountll(two & lanes_before<V>(used)));
+        i_ += used;
+        return true;
+    }
+
+    // Where a narrow block has few table characters and the policy writes
+    // a replacement byte: the block with the next (table_lanes_pair), or
+    // alone (table_lanes_block); false where neither takes it.
+    [[gnu::always_inline]] bool few_table_lanes(const unsigned char *p, reg v, reg stopped,
+                                                reg ascii, reg offset, reg syllable, reg plain,
+                                                bool all_plain) {
+        if constexpr (!with_stops) {
+            if (table_lanes_pair(p, v, ascii, offset, syllable, plain))
+                return true;
+        }
+        if (all_plain)
+            return false;
+        const uint64_t table = lane_bits_of(V::and_not(plain, all_lanes_));
+        return __builtin_popcountll(table) <= most_table_lanes &&
+               table_lanes_block(p, v, stopped, ascii, offset, syllable, table);
+    }
+
+    // This block and the next, with up to most_table_lanes table
+    // characters between them, taken as table_lanes_block takes one, and
+    // characters the target lacks among them as the replacement byte: where
+    // a few symbols come among syllables and ASCII, one step for both,
+    // whichever holds them. False (nothing written) where there are more,
+    // or a unit the loop takes, or no next block.
+    [[gnu::always_inline]] bool table_lanes_pair(const unsigned char *p, reg v, reg ascii,
+                                                 reg offset, reg syllable, reg plain) {
+        static_assert(4 * lanes <= 64, "the pair's lanes in one byte mask");
+        // Two bits of the byte mask a lane: too many in this block alone
+        // (a run of symbols) goes on without the next block's work.
+        const int other_bits = __builtin_popcountll(~uint64_t{V::byte_mask(plain)} & V::all_bytes);
+        if (other_bits > 2 * most_table_lanes || units_ - i_ < 2 * lanes ||
+            outlen_ - o_ < 4 * lanes)
+            return false;
+        const reg w = V::load(p + unit_bytes * lanes);
+        const reg ascii_w = ascii_lanes(w, zero_);
+        const reg offset_w = V::sub(w, constant<V>(syllable_constant::first));
+        const reg syllable_w = V::equal(
+            V::saturating_sub(offset_w, constant<V>(syllable_constant::last_offset)), zero_);
+        const reg plain_w = V::bit_or(ascii_w, syllable_w);
+        unsigned char *const out = out_ + o_;
+        if (V::all(V::bit_and(plain, plain_w))) {
+            // ASCII and syllables only, as most pairs of Korean text are.
+            o_ += V::store_packed(out, packable_codes(syllable, syllable_codes<V>(offset), v),
+                                  syllable);
+            o_ += V::store_packed(
+                out_ + o_, packable_codes(syllable_w, syllable_codes<V>(offset_w), w), syllable_w);
+            i_ += 2 * lanes;
+            return true;
+        }
+        const uint64_t table = lane_bits_of(V::and_not(plain, all_lanes_)) |
+                               lane_bits_of(V::and_not(plain_w, all_lanes_)) << (2 * lanes);
+        uint16_t code[most_table_lanes];
+        uint64_t lacking = 0;
+        if (__builtin_popcountll(table) > most_table_lanes ||
+            table_lane_codes(p, table, 2 * lanes, code, &lacking) != 2 * lanes)
+            return false;
+        reg two_v = V::and_not(ascii, all_lanes_), two_w = V::and_not(ascii_w, all_lanes_);
+        if (lacking != 0) [[unlikely]] {
+            // Their replacement byte is one byte.
+            two_v = V::and_not(lanes_of_units(v, p, lacking & lanes_before<V>(lanes)), two_v);
+            two_w = V::and_not(lanes_of_units(w, p + unit_bytes * lanes, lacking >> (2 * lanes)),
+                               two_w);
+            replaced_ += static_cast<size_t>(__builtin_popcountll(lacking));
+        }
+        const size_t bytes_v =
+            V::store_packed(out, packable_codes(syllable, syllable_codes<V>(offset), v), two_v);
+        const size_t bytes_w = V::store_packed(
+            out + bytes_v, packable_codes(syllable_w, syllable_codes<V>(offset_w), w), two_w);
+        write_table_lanes(out, table, lane_bits_of(two_v) | lane_bits_of(two_w) << (2 * lanes),
+                          code, static_cast<uint8_t>(replacement_));
+        o_ += bytes_v + bytes_w;
+        i_ += 2 * lanes;
+        return true;
+    }
+    // The lanes of `block`, at `in`, whose unit is that of a lane in `bits`
+    // (bit 2k for lane k).
+    static reg lanes_of_units(reg block, const unsigned char *in, uint64_t bits) {
+        reg same = V::splat(0);
+        for (; bits != 0; bits &= bits - 1) {
+            const size_t k = static_cast<size_t>(__builtin_ctzll(bits)) / 2;
+            same = V::bit_or(
+                same,
+                V::equal(block, V::splat(static_cast<uint16_t>(load_le16(in + unit_bytes * k)))));
+        }
+        return same;
+    }
+    // Bit 2k for each set lane k.
+    static uint64_t lane_bits_of(reg mask) { return uint64_t{V::byte_mask(mask)} & V::lane_bits; }
 
     // The codes of a block with table characters, and the lanes before the
     // first unit the blocks do not take (`used`); false where that is the
@@ -405,7 +641,7 @@ class plain_blocks {
         const reg no_code = V::and_not(V::equal(v, zero_), V::equal(code, zero_));
         reg other = V::bit_or(no_code, stopped);
         if (V::any(other)) {
-            if (replacement_ != 0) {
+            if (replacing()) {
                 const reg lacking = V::and_not(V::bit_or(stopped, loop_lanes<V>(v)), no_code);
                 other = V::and_not(lacking, other);
                 code = V::bit_or(code, V::bit_and(lacking, V::splat(replacement_)));
@@ -439,17 +675,38 @@ class plain_blocks {
     size_t i_ = 0, o_ = 0, replaced_ = 0;
 };
 
-template <class V, bool with_stops>
+template <class V, bool with_stops, bool replaces>
 [[gnu::noinline]] run_result convert_plain_blocks(generic_iconv_state *st, const run_request &r,
                                                   uint16_t replacement) {
-    return plain_blocks<V, with_stops>(st, r, replacement).run();
+    return plain_blocks<V, with_stops, replaces>(st, r, replacement).run();
+}
+
+// Where a kernel has an instance for a replacement byte: the other, for
+// every policy, compiled without regard to the one value its caller passes,
+// so that its code, and its place in the module, do not change with the
+// first's (its loops are that sensitive).
+template <class V, bool with_stops>
+[[gnu::noipa]] run_result convert_any_policy_blocks(generic_iconv_state *st, const run_request &r,
+                                                    uint16_t replacement) {
+    return plain_blocks<V, with_stops, false>(st, r, replacement).run();
+}
+
+template <class V, bool with_stops>
+run_result convert_by_replacement(generic_iconv_state *st, const run_request &r,
+                                  uint16_t replacement) {
+    if constexpr (looks_up_few_lanes<V>) {
+        if (replacement == 0)
+            return convert_any_policy_blocks<V, with_stops>(st, r, replacement);
+        return convert_plain_blocks<V, with_stops, true>(st, r, replacement);
+    }
+    return convert_plain_blocks<V, with_stops, false>(st, r, replacement);
 }
 
 template <class V>
 run_result convert_blocks(generic_iconv_state *st, const run_request &r) {
     const uint16_t replacement = replacement_byte(r);
-    return stop_units_of(r).any ? convert_plain_blocks<V, true>(st, r, replacement)
-                                : convert_plain_blocks<V, false>(st, r, replacement);
+    return stop_units_of(r).any ? convert_by_replacement<V, true>(st, r, replacement)
+                                : convert_by_replacement<V, false>(st, r, replacement);
 }
 
 }  // namespace icv::fastpath::ucs2le_johap92
