@@ -78,6 +78,8 @@ TEST(FastPathLaneClasses, FewTableCharactersAtEveryLaneUnderEachPolicy) {
         {0x3000, 0x3001, 0x3002, 0x4E00, 0x4E01},    // five: every lane looked up
         {0x3000, 0x0E01},                            // then one the target lacks
         {0x0E01, 0x3000},                            // after one
+        {0x0E01, 0x3000, 0x0E01},                    // the same one twice
+        {0x3000, 0x0E01, 0x0E02, 0x3001},            // two of each
         {0x3000, 0xD800},                            // then a surrogate
         {0x3000, 0xFEFF},                            // then a byte-order mark
         {0x3000, 'I', 0x3001},                       // a stop between, where restoring
