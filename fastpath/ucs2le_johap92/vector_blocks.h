@@ -686,8 +686,13 @@ template <class V, bool with_stops, bool replaces>
 // so that its code, and its place in the module, do not change with the
 // first's (its loops are that sensitive).
 template <class V, bool with_stops>
-[[gnu::noipa]] run_result convert_any_policy_blocks(generic_iconv_state *st, const run_request &r,
-                                                    uint16_t replacement) {
+#if __has_cpp_attribute(gnu::noipa)
+[[gnu::noipa]]
+#else
+[[gnu::noinline]]  // as the other instances, where the compiler lacks it
+#endif
+run_result
+convert_any_policy_blocks(generic_iconv_state *st, const run_request &r, uint16_t replacement) {
     return plain_blocks<V, with_stops, false>(st, r, replacement).run();
 }
 
