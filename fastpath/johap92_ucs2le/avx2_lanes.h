@@ -36,7 +36,10 @@ struct v256 : lane_ops<v256, u16x16, u8x32> {
     // of each 128 bits.
     static reg widen_low(reg a, reg b) { return simd::interleave_low8(a, b); }
     static reg widen_high(reg a, reg b) { return simd::interleave_high8(a, b); }
-    static reg select(reg mask, reg a, reg b) { return simd::blend8(b, a, mask); }
+    static reg add_saturated_bytes(reg a, reg b) { return simd::add_saturated_u8(a, b); }
+    // a where bit 7 of `mark`'s byte is set, else b; or else 0.
+    static reg select_marked(reg mark, reg a, reg b) { return simd::blend8(b, a, mark); }
+    static reg zero_marked(reg mark, reg a) { return simd::blend8(a, simd::zero(), mark); }
 
     // Each byte's value (a field, below 32) looked up in 32 entries: the
     // shuffles take its low four bits, bit 4 (moved to bit 7) picks the half.
@@ -109,14 +112,16 @@ struct v256_pair {
     static reg equal(reg x, reg y) { return each(x, y, one::equal<one::reg>); }
     static reg constant(const repeated &r) { return {one::constant(r), one::constant(r)}; }
     static reg zero() { return {one::zero(), one::zero()}; }
-    static reg equal_bytes(reg x, reg y) { return each(x, y, one::equal_bytes<one::reg>); }
-    static reg min_bytes(reg x, reg y) { return each(x, y, one::min_bytes<one::reg>); }
     static reg multiply_add_bytes(reg x, reg y) { return each(x, y, one::multiply_add_bytes); }
     static reg widen_low(reg x, reg y) { return each(x, y, one::widen_low); }
     static reg widen_high(reg x, reg y) { return each(x, y, one::widen_high); }
-    static reg select(reg mask, reg x, reg y) {
-        return {one::select(mask.a, x.a, y.a), one::select(mask.b, x.b, y.b)};
+    static reg select_marked(reg mark, reg x, reg y) {
+        return {one::select_marked(mark.a, x.a, y.a), one::select_marked(mark.b, x.b, y.b)};
     }
+    static reg zero_marked(reg mark, reg x) {
+        return {one::zero_marked(mark.a, x.a), one::zero_marked(mark.b, x.b)};
+    }
+    static reg add_saturated_bytes(reg x, reg y) { return each(x, y, one::add_saturated_bytes); }
     static reg add_bytes(reg x, reg y) { return each(x, y, one::add_bytes<one::reg>); }
     static reg sub_bytes(reg x, reg y) { return each(x, y, one::sub_bytes<one::reg>); }
     static reg look_up_field(reg field, const uint8_t (&entries)[2][16]) {

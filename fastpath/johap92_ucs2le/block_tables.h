@@ -35,8 +35,8 @@ inline constexpr compress_table compressing = make_compress_table();
 
 // For the vowel and the final field of a syllable: each field value's jamo
 // index plus the offset below (the final's fill, no final consonant, as
-// index 0), 0 where the value makes no syllable; in two halves of 16 for the
-// shuffles.
+// index 0), `none` where the value makes no syllable; in two halves of 16 for
+// the shuffles.
 struct field_tables {
     alignas(16) uint8_t vowel[2][16];
     alignas(16) uint8_t final[2][16];
@@ -48,20 +48,25 @@ struct field_tables {
 inline constexpr int vowel_offset = 18, final_offset = 16, initial_offset = 72;
 static_assert(588 * (initial_offset + 2) + 28 * vowel_offset + final_offset == 0xAC00);
 
-constexpr field_tables make_field_tables() {
+constexpr field_tables make_field_tables(uint8_t none) {
     field_tables t{};
     for (int f = 0; f < 32; ++f) {
         const int vowel = johap92::vowel_of_field[static_cast<size_t>(f)];
         const int final = johap92::final_of_field[static_cast<size_t>(f)];
-        t.vowel[f / 16][f % 16] = static_cast<uint8_t>(vowel >= 0 ? vowel + vowel_offset : 0);
+        t.vowel[f / 16][f % 16] = static_cast<uint8_t>(vowel >= 0 ? vowel + vowel_offset : none);
         t.final[f / 16][f % 16] = static_cast<uint8_t>(final == johap92::fill ? final_offset
                                                        : final >= 0           ? final + final_offset
-                                                                              : 0);
+                                                                              : none);
     }
     return t;
 }
 
-inline constexpr field_tables syllable_fields = make_field_tables();
+// Entries 0 where there is none, for the codes in 16-bit lanes; for the
+// blocks' positions bit 7 marks them instead, which a byte blend and a byte
+// mask read as they are.
+inline constexpr field_tables syllable_fields = make_field_tables(0);
+inline constexpr field_tables marked_fields = make_field_tables(0x80);
+static_assert(vowel_offset + 20 < 0x80 && final_offset + 27 < 0x80);
 
 // A value repeated over a register (the SSSE3 kernel takes the first 16
 // bytes).
@@ -91,7 +96,9 @@ struct block_constants {
     repeated vowel_bits_of_lead = repeated_bytes(0x18);
     repeated vowel_bits_of_trail = repeated_bytes(7);
     repeated first_syllable_lead = repeated_bytes(0x88);
-    repeated syllable_lead_span = repeated_bytes(0xD3 - 0x88);
+    // Added with saturation to a lead less 0x88: bit 7 set but for the
+    // leads of syllables, 0x88..0xD3.
+    repeated past_syllable_leads = repeated_bytes(0x80 - (0xD3 - 0x88 + 1));
     repeated below_sixteen = repeated_bytes(0x70);
     repeated sixteen = repeated_bytes(16);
     repeated syllable_factors = repeated_words(28 << 8 | 1);

@@ -76,15 +76,6 @@ struct lane_ops {
     static R sub_bytes(R a, R b) {
         return __builtin_bit_cast(R, as_octets(a) - as_octets(b));
     }
-    template <class R>
-    static R equal_bytes(R a, R b) {
-        return __builtin_bit_cast(R, as_octets(a) == as_octets(b));
-    }
-    template <class R>
-    static R min_bytes(R a, R b) {
-        const Octets x = as_octets(a), y = as_octets(b);
-        return __builtin_bit_cast(R, x < y ? x : y);
-    }
 
     static uint64_t high_mask(const unsigned char *p) { return D::byte_mask(D::load(p)); }
     static uint64_t equal_mask(const unsigned char *p, const uint8_t (&stop)[run_stop_count]) {

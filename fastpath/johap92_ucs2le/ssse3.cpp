@@ -28,9 +28,15 @@ struct v128 : lane_ops<v128, u16x8, u8x16> {
     // of each 128 bits.
     static reg widen_low(reg a, reg b) { return simd::interleave_low8(a, b); }
     static reg widen_high(reg a, reg b) { return simd::interleave_high8(a, b); }
-    static reg select(reg mask, reg a, reg b) {
+    static reg add_saturated_bytes(reg a, reg b) { return simd::add_saturated_u8(a, b); }
+    // All ones where bit 7 of `mark`'s byte is set.
+    static reg marked(reg mark) { return simd::greater8(simd::zero(), mark); }
+    // a where bit 7 of `mark`'s byte is set, else b; or else 0.
+    static reg select_marked(reg mark, reg a, reg b) {
+        const reg mask = marked(mark);
         return simd::bit_or(simd::bit_and(mask, a), simd::and_not(mask, b));
     }
+    static reg zero_marked(reg mark, reg a) { return simd::and_not(marked(mark), a); }
 
     // Each byte's value (a field, below 32) looked up in 32 entries, as two
     // shuffles of 16: values from 16 on reach bit 7 (no entry) in the first,

@@ -69,8 +69,8 @@ template <class V>
 // positions, from its bytes `lead` and the bytes one further on `trail`:
 // the fields are taken apart on bytes, all positions at once, and only the
 // sums are widened, into the halves V::widen_low and V::widen_high give.
-// Returns the byte mask of the positions whose code is a syllable; elsewhere
-// the unit is the byte itself, right where it is ASCII.
+// Returns bytes whose bit 7 marks the positions whose code is no syllable;
+// there the unit is the byte itself, right where it is ASCII.
 template <class V>
 [[gnu::always_inline]] inline typename V::reg decode_positions(typename V::reg lead,
                                                                typename V::reg trail,
@@ -83,24 +83,22 @@ template <class V>
         V::bit_and(V::template shift_left<3>(lead), V::constant(constants.vowel_bits_of_lead)),
         V::bit_and(V::template shift_right<5>(trail), V::constant(constants.vowel_bits_of_trail)));
     const reg final = V::bit_and(trail, V::constant(constants.five_bits));
-    // Lead bytes 0x88..0xD3 are the initial fields 2..20.
-    const reg from_first = V::sub_bytes(lead, V::constant(constants.first_syllable_lead));
-    const reg initial_ok = V::equal_bytes(
-        V::min_bytes(from_first, V::constant(constants.syllable_lead_span)), from_first);
-    // The vowel's and the final's entries, 0 where the field is none.
-    const reg vowel_entry = V::look_up_field(vowel, syllable_fields.vowel);
-    const reg final_entry = V::look_up_field(final, syllable_fields.final);
-    const reg zero = V::zero();
-    const reg syllable =
-        V::and_not(V::bit_or(V::equal_bytes(vowel_entry, zero), V::equal_bytes(final_entry, zero)),
-                   initial_ok);
+    // Bit 7 where the lead is no initial field 2..20 (0x88..0xD3), or the
+    // vowel's or the final's entry is none; the entries are below 0x80.
+    const reg lead_not_initial =
+        V::add_saturated_bytes(V::sub_bytes(lead, V::constant(constants.first_syllable_lead)),
+                               V::constant(constants.past_syllable_leads));
+    const reg vowel_entry = V::look_up_field(vowel, marked_fields.vowel);
+    const reg final_entry = V::look_up_field(final, marked_fields.final);
+    const reg not_syllable = V::bit_or(lead_not_initial, V::bit_or(vowel_entry, final_entry));
     // The shares of a syllable's unit, which add up to it (the entries'
     // offsets and the initial's make the base), chosen on bytes: elsewhere
     // the byte itself and nothing.
-    const reg final_share = V::select(syllable, final_entry, lead);
-    const reg vowel_share = V::bit_and(syllable, vowel_entry);
+    const reg final_share = V::select_marked(not_syllable, lead, final_entry);
+    const reg vowel_share = V::zero_marked(not_syllable, vowel_entry);
     const reg initial_share =
-        V::bit_and(syllable, V::add_bytes(initial, V::constant(constants.initial_offset)));
+        V::zero_marked(not_syllable, V::add_bytes(initial, V::constant(constants.initial_offset)));
+    const reg zero = V::zero();
     const auto units = [&](reg final_and_vowel, reg initial_wide) {
         return V::add(
             V::multiply_add_bytes(final_and_vowel, V::constant(constants.syllable_factors)),
@@ -108,7 +106,7 @@ template <class V>
     };
     low_units = units(V::widen_low(final_share, vowel_share), V::widen_low(initial_share, zero));
     high_units = units(V::widen_high(final_share, vowel_share), V::widen_high(initial_share, zero));
-    return syllable;
+    return not_syllable;
 }
 
 // After a block is stored: the units of its table characters (symbols,
@@ -245,12 +243,13 @@ template <class V, bool with_stops, class W>
         }
         const uint64_t starts = ~(leads << 1 | trail) & all;
         reg low_units, high_units;
-        const reg syllable = decode_positions<V>(V::load(p), V::load(p + 1), low_units, high_units);
+        const reg not_syllable =
+            decode_positions<V>(V::load(p), V::load(p + 1), low_units, high_units);
         // The first position that starts a character the block does not take.
         const uint64_t refused = stopped & starts;
         // The positions before it: all where there is none.
         const uint64_t keep = starts & ((refused & (0 - refused)) - 1);
-        const block_positions at{starts, leads, keep, leads & keep & ~V::byte_mask(syllable)};
+        const block_positions at{starts, leads, keep, leads & keep & V::byte_mask(not_syllable)};
         const block_written w = W::mixed(out + o, p, low_units, high_units, at);
         if (w.cut >= 0)
             return cut_at(w);

@@ -95,6 +95,9 @@ using half = __m128i;  // one 128-bit half of a register
 [[gnu::always_inline]] inline reg min_u8(reg a, reg b) {
     return _mm256_min_epu8(a, b);
 }
+[[gnu::always_inline]] inline reg add_saturated_u8(reg a, reg b) {
+    return _mm256_adds_epu8(a, b);
+}
 // In each 16-bit lane, the sum of a's two unsigned bytes times the two
 // signed bytes of b's lane.
 [[gnu::always_inline]] inline reg multiply_add_u8(reg a, reg b) {
