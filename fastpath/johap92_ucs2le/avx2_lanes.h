@@ -36,6 +36,8 @@ struct v256 : lane_ops<v256, u16x16, u8x32> {
     // of each 128 bits.
     static reg widen_low(reg a, reg b) { return simd::interleave_low8(a, b); }
     static reg widen_high(reg a, reg b) { return simd::interleave_high8(a, b); }
+    // a where `mask` is all ones, b where it is 0.
+    static reg select(reg mask, reg a, reg b) { return simd::blend8(b, a, mask); }
     static reg add_saturated_bytes(reg a, reg b) { return simd::add_saturated_u8(a, b); }
     // a where bit 7 of `mark`'s byte is set, else b; or else 0.
     static reg select_marked(reg mark, reg a, reg b) { return simd::blend8(b, a, mark); }
@@ -115,6 +117,9 @@ struct v256_pair {
     static reg multiply_add_bytes(reg x, reg y) { return each(x, y, one::multiply_add_bytes); }
     static reg widen_low(reg x, reg y) { return each(x, y, one::widen_low); }
     static reg widen_high(reg x, reg y) { return each(x, y, one::widen_high); }
+    static reg select(reg mask, reg x, reg y) {
+        return {one::select(mask.a, x.a, y.a), one::select(mask.b, x.b, y.b)};
+    }
     static reg select_marked(reg mark, reg x, reg y) {
         return {one::select_marked(mark.a, x.a, y.a), one::select_marked(mark.b, x.b, y.b)};
     }

@@ -28,6 +28,10 @@ struct v128 : lane_ops<v128, u16x8, u8x16> {
     // of each 128 bits.
     static reg widen_low(reg a, reg b) { return simd::interleave_low8(a, b); }
     static reg widen_high(reg a, reg b) { return simd::interleave_high8(a, b); }
+    // a where `mask` is all ones, b where it is 0: in the compiler's vector
+    // operations, which it writes in fewer instructions where an operand is
+    // overwritten.
+    static reg select(reg mask, reg a, reg b) { return bit_or(bit_and(mask, a), and_not(mask, b)); }
     static reg add_saturated_bytes(reg a, reg b) { return simd::add_saturated_u8(a, b); }
     // All ones where bit 7 of `mark`'s byte is set.
     static reg marked(reg mark) { return simd::greater8(simd::zero(), mark); }

@@ -61,8 +61,7 @@ template <class V>
     reg unit = V::mul_low(initial, V::constant(constants.initial_factor));
     unit = V::add(unit, V::mul_low(vowel_entry, V::constant(constants.vowel_factor)));
     unit = V::add(V::add(unit, final_entry), V::constant(constants.initial_offset_share));
-    return V::bit_or(V::bit_and(syllable, unit),
-                     V::and_not(syllable, V::template shift_right<8>(code)));
+    return V::select(syllable, unit, V::template shift_right<8>(code));
 }
 
 // The units of the characters that may start at each of the block's
