@@ -111,7 +111,7 @@ PyType_Slot slots[] = {
     {0, nullptr},
 };
 
-PyType_Spec spec = {
+PyType_Spec encoder_type = {
     "johap92conv._johap92conv.IncrementalEncoder",
     sizeof(incremental_encoder),
     0,
@@ -122,7 +122,7 @@ PyType_Spec spec = {
 }  // namespace
 
 bool add_incremental_encoder(PyObject *module) {
-    PyObject *type = PyType_FromModuleAndSpec(module, &spec, nullptr);
+    PyObject *type = PyType_FromModuleAndSpec(module, &encoder_type, nullptr);
     if (type == nullptr)
         return false;
     const int r = PyModule_AddObjectRef(module, "IncrementalEncoder", type);
