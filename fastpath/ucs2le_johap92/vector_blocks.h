@@ -598,7 +598,82 @@ class plain_blocks {
                           code, static_cast<uint8_t>(replacement_));
         o_ += bytes_v + bytes_w;
         i_ += 2 * lanes;
+        // A second such pair soon after the first: table characters are
+        // dense here. Not where the target lacks some (Western text, whose
+        // ASCII pairs go faster in ascii_run).
+        if (lacking == 0) {
+            if (i_ < dense_until_)
+                dense_pairs();
+            dense_until_ = i_ + dense_distance;
+        }
         return true;
+    }
+
+    // After two pairs with table characters close together: the pairs that
+    // follow by dense_pair, until one it does not take or quiet_pairs in a
+    // row without table characters (prose, whose plain pairs go faster in
+    // plain_run). Where symbols and Hanja come in most pairs, whether a
+    // pair has any went either way from pair to pair; here no branch asks.
+    static constexpr size_t dense_distance = 2 * 2 * lanes;
+    static constexpr unsigned quiet_pairs = 4;
+    [[gnu::always_inline]] void dense_pairs() {
+        unsigned quiet = 0;
+        while (units_ - i_ >= 2 * lanes && outlen_ - o_ >= 4 * lanes + 2 && quiet < quiet_pairs) {
+            const uint64_t table = dense_pair(in_ + unit_bytes * i_);
+            if (table == ~uint64_t{0})
+                return;
+            quiet = table == 0 ? quiet + 1 : 0;
+        }
+    }
+
+    // A pair of blocks with at most most_table_lanes table characters, all
+    // of them the target's: packed as table_lanes_pair packs them, but with
+    // exactly most_table_lanes lookups and writes whatever the pair holds
+    // (where it holds fewer, of its last lane, into the room after it), so that
+    // no branch depends on how many it holds. Returns the pair's table
+    // lanes (bit 2k for lane k), or all bits set where it takes nothing
+    // (more table characters, or one the target lacks or the loop takes).
+    [[gnu::always_inline]] uint64_t dense_pair(const unsigned char *p) {
+        const reg v = V::load(p), w = V::load(p + unit_bytes * lanes);
+        const reg ascii_v = ascii_lanes(v, zero_), ascii_w = ascii_lanes(w, zero_);
+        const reg offset_v = V::sub(v, constant<V>(syllable_constant::first));
+        const reg offset_w = V::sub(w, constant<V>(syllable_constant::first));
+        const reg last = constant<V>(syllable_constant::last_offset);
+        const reg syllable_v = V::equal(V::saturating_sub(offset_v, last), zero_);
+        const reg syllable_w = V::equal(V::saturating_sub(offset_w, last), zero_);
+        const uint64_t table =
+            lane_bits_of(V::and_not(V::bit_or(ascii_v, syllable_v), all_lanes_)) |
+            lane_bits_of(V::and_not(V::bit_or(ascii_w, syllable_w), all_lanes_)) << (2 * lanes);
+        if (__builtin_popcountll(table) > most_table_lanes)
+            return ~uint64_t{0};
+        const reg two_v = V::and_not(ascii_v, all_lanes_), two_w = V::and_not(ascii_w, all_lanes_);
+        unsigned char *const out = out_ + o_;
+        const size_t bytes_v =
+            V::store_packed(out, packable_codes(syllable_v, syllable_codes<V>(offset_v), v), two_v);
+        const size_t bytes_w = V::store_packed(
+            out + bytes_v, packable_codes(syllable_w, syllable_codes<V>(offset_w), w), two_w);
+        const uint64_t two = lane_bits_of(two_v) | lane_bits_of(two_w) << (2 * lanes);
+        unsigned lacking = 0;
+        uint64_t left = table;
+        for (int k = 0; k < most_table_lanes; ++k) {
+            // Where none is left, the pair's last lane, written just past
+            // the pair's bytes (the room holds two more).
+            const unsigned none = left == 0;
+            const unsigned bit = static_cast<unsigned>(__builtin_ctzll(left | uint64_t{1} << 63));
+            const uint16_t code = code_of_lane(p, bit / 2);
+            lacking |= static_cast<unsigned>(code == 0) & (none ^ 1);
+            unsigned char *const at =
+                out + bit / 2 + none +
+                static_cast<size_t>(__builtin_popcountll(two & ((uint64_t{1} << bit) - 1)));
+            at[0] = static_cast<unsigned char>(code >> 8);
+            at[1] = static_cast<unsigned char>(code);
+            left &= left - 1;
+        }
+        if (lacking != 0)
+            return ~uint64_t{0};
+        o_ += bytes_v + bytes_w;
+        i_ += 2 * lanes;
+        return table;
     }
     // The lanes of `block`, at `in`, whose unit is that of a lane in `bits`
     // (bit 2k for lane k).
@@ -673,6 +748,8 @@ class plain_blocks {
     unsigned char *const out_;
     const size_t units_, outlen_;
     size_t i_ = 0, o_ = 0, replaced_ = 0;
+    // Table characters came at most dense_distance units before this.
+    size_t dense_until_ = 0;
 };
 
 template <class V, bool with_stops, bool replaces>

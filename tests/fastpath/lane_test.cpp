@@ -95,4 +95,89 @@ TEST(FastPathLaneClasses, FewTableCharactersAtEveryLaneUnderEachPolicy) {
         }
 }
 
+// Pairs of blocks (32 units) of syllables and ASCII, or of syllables only
+// (no one-byte codes: the pair's bytes fill its room), where the k-th holds
+// table characters as `count(k)` says, spread over both blocks and taken
+// from pages far apart (symbols, Hanja, full-width forms).
+std::vector<unsigned> pairs_of(size_t pairs, unsigned (*count)(size_t), bool ascii = true) {
+    constexpr unsigned table[] = {0x3000, 0x4E00, 0x00A1, 0xFF5E, 0x6F22, 0x2500};
+    std::vector<unsigned> units;
+    for (size_t k = 0; k < pairs; ++k) {
+        std::vector<unsigned> pair;
+        for (size_t lane = 0; lane < 32; ++lane)
+            pair.push_back(ascii && lane % 3 == 0 ? 'a' + lane % 26 : 0xB098 + lane);
+        for (unsigned j = 0; j < count(k); ++j)
+            pair[(k * 7 + j * 9) % 32] = table[(k + j) % std::size(table)];
+        units.insert(units.end(), pair.begin(), pair.end());
+    }
+    return units;
+}
+
+std::vector<unsigned> joined(std::initializer_list<std::vector<unsigned>> parts) {
+    std::vector<unsigned> all;
+    for (const auto &p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+bytes ucs2le_of(const std::vector<unsigned> &units) {
+    bytes b;
+    for (unsigned u : units) {
+        b.push_back(static_cast<unsigned char>(u & 0xFF));
+        b.push_back(static_cast<unsigned char>(u >> 8));
+    }
+    return b;
+}
+
+// Runs of pairs with table characters in most of them, where the blocks
+// switch to a step of their own, and what takes them out of it: prose,
+// more table characters in a pair than that step looks up, a character the
+// target lacks or one the loop takes. Each case in one call, with every
+// room (each one ends the blocks at another place) and cut in two at every
+// unit.
+TEST(FastPathLaneClasses, DenseTableCharactersAndWhatEndsThem) {
+    const auto dense = [](size_t k) { return unsigned(1 + k % 4); };
+    const auto over = [](size_t k) { return unsigned(k == 2 ? 6 : 1 + k % 3); };
+    const auto plain = [](size_t) { return 0u; };
+    const auto one = [](size_t) { return 1u; };
+    const auto with = [](std::vector<unsigned> units, size_t at, unsigned unit) {
+        units[at] = unit;
+        return units;
+    };
+    const struct {
+        const char *what;
+        std::vector<unsigned> units;
+    } cases[] = {
+        {"dense, prose, dense",
+         joined({pairs_of(6, dense), pairs_of(8, plain), pairs_of(6, dense)})},
+        {"more than the step looks up in one pair", pairs_of(6, over)},
+        {"one table character a pair", pairs_of(10, one)},
+        {"no ASCII", joined({pairs_of(6, dense, false), pairs_of(3, plain, false)})},
+        {"a character the target lacks", with(pairs_of(6, dense), 4 * 32 + 5, 0x0E01)},
+        {"a surrogate", with(pairs_of(6, dense), 4 * 32 + 20, 0xD800)},
+        {"a byte-order mark", with(pairs_of(6, dense), 3 * 32 + 31, 0xFEFF)},
+        {"U+FFFF", with(pairs_of(6, dense), 4 * 32, 0xFFFF)},
+    };
+    for (const uint32_t word :
+         {0u, uint32_t{ICV_NON_ID_DISCARD}, uint32_t{ICV_NON_ID_REPLACE_HEX}}) {
+        conversions_side_by_side copies(fast_path_copies().reference, fast_path_copies().levels(),
+                                        word);
+        for (const auto &c : cases) {
+            const bytes input = ucs2le_of(c.units);
+            const size_t room = 2 * input.size() + 16;
+            for (size_t r = 0; r <= room; ++r)
+                ASSERT_TRUE(copies.convert_alike(input, r))
+                    << c.what << " with room " << r << " under " << word;
+            for (size_t cut = 0; cut <= input.size(); cut += 2) {
+                const bytes first(input.begin(), input.begin() + static_cast<long>(cut));
+                const bytes rest(input.begin() + static_cast<long>(cut), input.end());
+                ASSERT_TRUE(copies.convert_alike(first, room))
+                    << c.what << " before unit " << cut / 2 << " under " << word;
+                ASSERT_TRUE(copies.convert_alike(rest, room))
+                    << c.what << " from unit " << cut / 2 << " under " << word;
+            }
+        }
+    }
+}
+
 }  // namespace
