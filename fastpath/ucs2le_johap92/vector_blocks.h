@@ -616,6 +616,11 @@ class plain_blocks {
     // pair has any went either way from pair to pair; here no branch asks.
     static constexpr size_t dense_distance = 2 * 2 * lanes;
     static constexpr unsigned quiet_pairs = 4;
+    // Lookups every pair makes; a pair with more (up to most_table_lanes)
+    // makes the rest in a loop. Most pairs of such text hold one or two:
+    // two, or four, fixed lookups made each pair slower than the few
+    // branches they save.
+    static constexpr int dense_lookups = 1;
     [[gnu::always_inline]] void dense_pairs() {
         unsigned quiet = 0;
         while (units_ - i_ >= 2 * lanes && outlen_ - o_ >= 4 * lanes + 2 && quiet < quiet_pairs) {
@@ -626,13 +631,33 @@ class plain_blocks {
         }
     }
 
+    // The code of the first table lane in `left` (bit 2k for lane k, which
+    // it clears) written over its place in the pair's bytes at `out`, where
+    // `two` marks the lanes packed as two bytes; where none is left, the
+    // pair's last lane's, written just past the pair's bytes (the room holds
+    // two more). Whether the target lacks that character, or the loop takes it.
+    [[gnu::always_inline]] static unsigned dense_lane(const unsigned char *p, unsigned char *out,
+                                                      uint64_t two, uint64_t &left) {
+        const unsigned none = left == 0;
+        const unsigned bit = static_cast<unsigned>(__builtin_ctzll(left | uint64_t{1} << 63));
+        const uint16_t code = code_of_lane(p, bit / 2);
+        unsigned char *const at =
+            out + bit / 2 + none +
+            static_cast<size_t>(__builtin_popcountll(two & ((uint64_t{1} << bit) - 1)));
+        at[0] = static_cast<unsigned char>(code >> 8);
+        at[1] = static_cast<unsigned char>(code);
+        left &= left - 1;
+        return static_cast<unsigned>(code == 0) & (none ^ 1);
+    }
+
     // A pair of blocks with at most most_table_lanes table characters, all
-    // of them the target's: packed as table_lanes_pair packs them, but with
-    // exactly most_table_lanes lookups and writes whatever the pair holds
-    // (where it holds fewer, of its last lane, into the room after it), so that
-    // no branch depends on how many it holds. Returns the pair's table
-    // lanes (bit 2k for lane k), or all bits set where it takes nothing
-    // (more table characters, or one the target lacks or the loop takes).
+    // of them the target's: packed as table_lanes_pair packs them, then
+    // dense_lookups lanes written whatever the pair holds (where it holds
+    // fewer, its last lane's code into the room after it), so that no
+    // branch asks whether the pair has table characters; only a pair with
+    // more than that loops over the rest. Returns the pair's table lanes
+    // (bit 2k for lane k), or all bits set where it takes nothing (more
+    // table characters, or one the target lacks or the loop takes).
     [[gnu::always_inline]] uint64_t dense_pair(const unsigned char *p) {
         const reg v = V::load(p), w = V::load(p + unit_bytes * lanes);
         const reg ascii_v = ascii_lanes(v, zero_), ascii_w = ascii_lanes(w, zero_);
@@ -655,20 +680,11 @@ class plain_blocks {
         const uint64_t two = lane_bits_of(two_v) | lane_bits_of(two_w) << (2 * lanes);
         unsigned lacking = 0;
         uint64_t left = table;
-        for (int k = 0; k < most_table_lanes; ++k) {
-            // Where none is left, the pair's last lane, written just past
-            // the pair's bytes (the room holds two more).
-            const unsigned none = left == 0;
-            const unsigned bit = static_cast<unsigned>(__builtin_ctzll(left | uint64_t{1} << 63));
-            const uint16_t code = code_of_lane(p, bit / 2);
-            lacking |= static_cast<unsigned>(code == 0) & (none ^ 1);
-            unsigned char *const at =
-                out + bit / 2 + none +
-                static_cast<size_t>(__builtin_popcountll(two & ((uint64_t{1} << bit) - 1)));
-            at[0] = static_cast<unsigned char>(code >> 8);
-            at[1] = static_cast<unsigned char>(code);
-            left &= left - 1;
-        }
+        for (int k = 0; k < dense_lookups; ++k)
+            lacking |= dense_lane(p, out, two, left);
+        // More than most pairs hold.
+        while (left != 0)
+            lacking |= dense_lane(p, out, two, left);
         if (lacking != 0)
             return ~uint64_t{0};
         o_ += bytes_v + bytes_w;
